@@ -6,10 +6,12 @@
 // into a std::vector<std::vector<std::string>>. Appending row by row (the
 // data set's own append path) at a few sizes, to show how it grows.
 // Lookups: FindKey on the id index, Locate answered by the index, and Locate
-// scanning the rows.
+// scanning the rows. An edit of a field no index reads on a table with seven
+// indexes, beside the lookup alone (their ratio printed at the end).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -251,6 +253,77 @@ void BM_LocatePorIdConIndice(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_LocatePorIdConIndice);
+
+// A product table's seven indexes (the id, four texts, two whole numbers),
+// as the main window keeps them on Productos.
+TkbmMemTable& TablaConSieteIndices() {
+  static TkbmMemTable t;
+  static bool lista = false;
+  if (!lista) {
+    t.LoadFromDataSet(OrigenGrande(), true);
+    t.AddIndex("ixdID", "id", ixPrimary);
+    t.AddIndex("ixC1", "c1", ixCaseInsensitive);
+    t.AddIndex("ixC4", "c4");
+    t.AddIndex("ixC5", "c5", ixCaseInsensitive);
+    t.AddIndex("ixC8", "c8");
+    t.AddIndex("ixC3", "c3");
+    t.AddIndex("ixC7", "c7");
+    t.SetIndexName("ixdID");
+    lista = true;
+  }
+  return t;
+}
+
+// Both per-operation times and their ratio, printed at the end.
+struct InformeEdicion {
+  double busquedaNs = 0, edicionNs = 0;
+  ~InformeEdicion() {
+    if (busquedaNs > 0 && edicionNs > 0)
+      std::printf(
+          "\neditar y grabar un precio entre %d filas con 7 índices: %.0f ns; la búsqueda sola: %.0f ns; "
+          "razón %.1f\n",
+          kFilas, edicionNs, busquedaNs, edicionNs / busquedaNs);
+  }
+} informeEdicion;
+
+double NsPorIteracion(benchmark::State& st, std::chrono::steady_clock::time_point inicio) {
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - inicio).count() /
+         static_cast<double>(st.iterations());
+}
+
+// The lookup alone, on the same table: the floor of the edit below.
+void BM_FindKeyEnTablaConSieteIndices(benchmark::State& st) {
+  TkbmMemTable& t = TablaConSieteIndices();
+  const auto& ids = IdsBuscados();
+  size_t i = 0;
+  const auto inicio = std::chrono::steady_clock::now();
+  for (auto _ : st) {
+    if (!t.FindKey({ids[i]})) st.SkipWithError("id no encontrado");
+    i = (i + 1) % ids.size();
+  }
+  if (!st.error_occurred()) informeEdicion.busquedaNs = NsPorIteracion(st, inicio);
+}
+BENCHMARK(BM_FindKeyEnTablaConSieteIndices);
+
+// The row found by its id, a field no index reads (a price) edited and
+// posted: what a price change, the stock a checkout writes back and a sync
+// update do for each product.
+void BM_EditarPrecioEnTablaConSieteIndices(benchmark::State& st) {
+  TkbmMemTable& t = TablaConSieteIndices();
+  const auto& ids = IdsBuscados();
+  size_t i = 0;
+  double precio = 1;
+  const auto inicio = std::chrono::steady_clock::now();
+  for (auto _ : st) {
+    if (!t.FindKey({ids[i]})) st.SkipWithError("id no encontrado");
+    t.Edit();
+    t.FieldByName("c2").SetAsFloat(precio += 0.25);
+    t.Post();
+    i = (i + 1) % ids.size();
+  }
+  if (!st.error_occurred()) informeEdicion.edicionNs = NsPorIteracion(st, inicio);
+}
+BENCHMARK(BM_EditarPrecioEnTablaConSieteIndices);
 
 void BM_LocatePorIdLineal(benchmark::State& st) {
   TkbmMemTable& t = TablaSinIndice();

@@ -865,3 +865,114 @@ TEST(DataSetCampos, BuscarPorNombreSinMayusculasYElPrimeroDeUnNombreRepetido) {
   t.Close();
   EXPECT_EQ(t.IndiceCampo("id"), -1);
 }
+
+// Edits keep every index in order, whatever field they touch: a field no
+// index reads, a key field, a change of case only under a case-blind index,
+// a post refused by the unique key and posted again with another key, on
+// the table and on a twin with indexes of its own, with a sort index too.
+// After each post every index walks all the rows in its order and finds the
+// edited row by its key.
+TEST(MemTable, EdicionesMantienenCadaIndiceEnOrden) {
+  TkbmMemTable t;
+  DefinirCampos(t);
+  t.CreateTable();
+  constexpr int kFilasTabla = 300;
+  for (int i = 0; i < kFilasTabla; ++i)
+    t.AppendRecord({TValor::Texto("id" + std::to_string(i)), TValor::Texto(i % 2 ? "Nombre" : "nombre"),
+                    TValor::Entero(i % 7), TValor::Real(i * 0.25)});
+  t.AddIndex("ixdID", "id", ixPrimary);
+  t.AddIndex("ixNombre", "sNombre", ixCaseInsensitive);
+  t.AddIndex("ixCantidadPrecio", "iCantidad;rPrecio", ixDescending);
+  t.SortOn("rPrecio;id");
+  TkbmMemTable gemelo;
+  gemelo.SetAttachedTo(&t);
+  gemelo.Open();
+  gemelo.AddIndex("ixPrecio", "rPrecio");
+
+  // Each index's walk, checked against the comparison of its own fields.
+  auto enOrden = [](TkbmMemTable& d, const char* indice, auto menorOIgual) {
+    d.SetIndexName(indice);
+    int n = 0;
+    std::vector<TValor> anterior;
+    for (d.First(); !d.Eof(); d.Next(), ++n) {
+      std::vector<TValor> fila = {d.FieldByName("id").Value(), d.FieldByName("sNombre").Value(),
+                                  d.FieldByName("iCantidad").Value(), d.FieldByName("rPrecio").Value()};
+      if (!anterior.empty() && !menorOIgual(anterior, fila))
+        return testing::AssertionFailure() << indice << " fila " << n;
+      anterior = std::move(fila);
+    }
+    if (n != kFilasTabla) return testing::AssertionFailure() << indice << ": " << n << " filas";
+    return testing::AssertionSuccess();
+  };
+  auto minusculas = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  auto porId = [](const std::vector<TValor>& a, const std::vector<TValor>& b) { return a[0].texto() < b[0].texto(); };
+  auto porNombre = [&](const std::vector<TValor>& a, const std::vector<TValor>& b) {
+    return minusculas(std::string(a[1].texto())) <= minusculas(std::string(b[1].texto()));
+  };
+  auto porCantidadPrecio = [](const std::vector<TValor>& a, const std::vector<TValor>& b) {
+    return a[2].entero() != b[2].entero() ? a[2].entero() > b[2].entero() : a[3].real() >= b[3].real();
+  };
+  auto porPrecio = [](const std::vector<TValor>& a, const std::vector<TValor>& b) {
+    return a[3].real() <= b[3].real();
+  };
+
+  uint32_t azar = 12345;
+  auto siguiente = [&azar](uint32_t n) {
+    azar = azar * 1103515245u + 12345u;
+    return (azar >> 8) % n;
+  };
+  std::vector<std::string> vivos;
+  for (int i = 0; i < kFilasTabla; ++i) vivos.push_back("id" + std::to_string(i));
+  for (int paso = 0; paso < 400; ++paso) {
+    TkbmMemTable& quien = paso % 3 == 0 ? gemelo : t;
+    quien.SetIndexName("");
+    const size_t cual = siguiente(kFilasTabla);
+    const std::string id = vivos[cual];
+    ASSERT_TRUE(quien.Locate("id", {TValor::Texto(id)}));
+    quien.Edit();
+    std::string clave = id;
+    switch (siguiente(6)) {
+      case 0:  // a field no index of the table reads, but the twin's does
+        quien.FieldByName("rPrecio").SetAsFloat(siguiente(1000) * 0.5);
+        break;
+      case 1:  // the name, case only or another one
+        quien.FieldByName("sNombre").SetAsString(siguiente(2) ? minusculas(quien.FieldByName("sNombre").AsString())
+                                                              : "N" + std::to_string(siguiente(50)));
+        break;
+      case 2: quien.FieldByName("iCantidad").SetAsInteger(static_cast<int>(siguiente(9))); break;
+      case 3: {  // the id of another row, refused, then a new one
+        const std::string otro = vivos[siguiente(kFilasTabla)];
+        quien.FieldByName("id").SetAsString(otro);
+        if (otro != id) {
+          EXPECT_THROW(quien.Post(), Exception);
+          clave = vivos[cual] = "nuevo" + std::to_string(paso);
+          quien.FieldByName("id").SetAsString(clave);
+        }
+        break;
+      }
+      default:  // the same values written again
+        quien.FieldByName("sNombre").SetAsString(quien.FieldByName("sNombre").AsString());
+        break;
+    }
+    quien.Post();
+    ASSERT_TRUE(enOrden(t, "ixdID", [&](const auto& a, const auto& b) { return porId(a, b); })) << paso;
+    ASSERT_TRUE(enOrden(t, "ixNombre", porNombre)) << paso;
+    ASSERT_TRUE(enOrden(t, "ixCantidadPrecio", porCantidadPrecio)) << paso;
+    ASSERT_TRUE(enOrden(gemelo, "ixPrecio", porPrecio)) << paso;
+    t.SetIndexName("ixdID");
+    ASSERT_TRUE(t.FindKey({TValor::Texto(clave)})) << paso << " " << clave;
+  }
+  // The sort index, left behind by the index names: back to it.
+  t.SortOn("rPrecio;id");
+  double anterior = -1;
+  int n = 0;
+  for (t.First(); !t.Eof(); t.Next(), ++n) {
+    const double precio = t.FieldByName("rPrecio").AsFloat();
+    ASSERT_LE(anterior, precio) << n;
+    anterior = precio;
+  }
+  EXPECT_EQ(n, kFilasTabla);
+}

@@ -120,6 +120,9 @@ constexpr Indice kIndices[] = {
     {"Pedidos", "idx_Pedidos_imesa", "iMesa"},
     {"PedidosItems", "idx_PedidosItems_pk", "idPedido"},
     {"PedidosItems", "idx_PedidosItems_iCantidadImpreso", "iCantidadImpreso"},
+    // An order's add-ons: read for each order by the table state, the saves,
+    // the charge and the kitchen ticket.
+    {"PedidosStock", "idx_PedidosStock_idpedido", "idPedido"},
     {"MovCaja", "idx_movcaja_idcaja", "idCaja"},
     {"MovCaja", "idx_movcaja_insertedon", "insertedon"},
     {"MovCaja", "idx_movcaja_updatedon", "updatedon"},
