@@ -96,11 +96,9 @@ struct Venta {
 };
 
 void Promociones(TTablaPromociones& t) {
-  // Valid all day long, from 00:00 thirty days ago to 23:59:59 thirty days
-  // ahead: the time of day of both ends is the promotion's daily window.
-  const PartesFecha hoy = DecodificarFechaHora(Now());
-  const TDateTime dia = CodificarFechaHora(hoy.anio, hoy.mes, hoy.dia);
-  const std::string desde = FechaAISO(dia - 30), hasta = FechaAISO(dia + 30 + 86399.0 / 86400.0);
+  // Valid all day long: the time of day of both ends is the promotion's
+  // daily window.
+  const auto [desde, hasta] = VigenciaDeTodoElDia();
   for (int i = 0; i < kPromociones; ++i) {
     TPromocion p;
     p.id = "promo-" + std::to_string(i);

@@ -11,9 +11,10 @@
 
 #include "promotions/uPromociones.h"
 #include "promotions/uPromocionesVenta.h"
+#include "sale/EntradaPrueba.h"
 #include "sale/uTarjetas.h"
 #include "sale/uTotalesVenta.h"
-#include "sale/EntradaPrueba.h"
+#include "support/PromocionesVariadas.h"
 
 namespace {
 
@@ -38,13 +39,13 @@ class PromocionesDeLaVenta : public EntradaPrueba {
     promociones.CreateTable();
     promociones.Open();
     promociones.Append();
-    for (const auto& [campo, valor] :
-         std::vector<std::pair<const char*, const char*>>{{"id", "P-AGUA"},
-                                                          {"sDescripcion", "Agua 10%"},
-                                                          {"fVigenciaDesde", "2000-01-01T00:00:00.000Z"},
-                                                          {"fVigenciaHasta", "2099-12-31T23:59:00.000Z"},
-                                                          {"bActivo", "T"},
-                                                          {"Cond1idRef", "aaaa-0001"}})
+    const auto [desde, hasta] = VigenciaDeTodoElDia();
+    for (const auto& [campo, valor] : std::vector<std::pair<const char*, std::string>>{{"id", "P-AGUA"},
+                                                                                       {"sDescripcion", "Agua 10%"},
+                                                                                       {"fVigenciaDesde", desde},
+                                                                                       {"fVigenciaHasta", hasta},
+                                                                                       {"bActivo", "T"},
+                                                                                       {"Cond1idRef", "aaaa-0001"}})
       promociones.FieldByName(campo).SetAsString(valor);
     for (const char* d : {"bDomingo", "bLunes", "bMartes", "bMiercoles", "bJueves", "bViernes", "bSabado"})
       promociones.FieldByName(d).SetAsString("T");
@@ -322,8 +323,9 @@ TEST_F(PromocionesDeLaVenta, ElTextoDelCatalogoSeLeeSinMoverLaListaDeProductos) 
   promociones.Append();
   promociones.FieldByName("id").SetAsString("P-VERANO");
   promociones.FieldByName("sDescripcion").SetAsString("Verano 3x2");
-  promociones.FieldByName("fVigenciaDesde").SetAsString("2000-01-01T00:00:00.000Z");
-  promociones.FieldByName("fVigenciaHasta").SetAsString("2099-12-31T23:59:00.000Z");
+  const auto [desde, hasta] = VigenciaDeTodoElDia();
+  promociones.FieldByName("fVigenciaDesde").SetAsString(desde);
+  promociones.FieldByName("fVigenciaHasta").SetAsString(hasta);
   promociones.FieldByName("bActivo").SetAsString("T");
   for (const char* d : {"bDomingo", "bLunes", "bMartes", "bMiercoles", "bJueves", "bViernes", "bSabado"})
     promociones.FieldByName(d).SetAsString("T");

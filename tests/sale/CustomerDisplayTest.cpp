@@ -259,7 +259,7 @@ TEST_F(CustomerDisplayPedidos, PedidosAbiertosConSusItemsYOpcionales) {
       "('ped-mostrador', 'e', 'c2', 0, DATETIME('now', '-1 hour'), 30.5, 'v9', 1, 1, NULL, 'Luis', 0, NULL, "
       "'R-7'),"
       "('ped-viejo', 'e', 'c1', 0, DATETIME('now', '-3 day'), 99, 'v1', 1, 4, 'viejo', NULL, 1, 2, NULL),"
-      "('ped-mesa', 'e', 'c1', 4, '2020-01-02 10:00:00', 120, 'v1', 2, 2, 'sin apuro', NULL, 0, 3, NULL),"
+      "('ped-mesa', 'e', 'c1', 4, DATETIME('now', '-3 day'), 120, 'v1', 2, 2, 'sin apuro', NULL, 0, 3, NULL),"
       "('ped-web', 'e', 'c2', 0, DATETIME('now', '-1 hour'), 10, 'v1', 1, 0, NULL, 'Web', 2, NULL, NULL);");
   // Items of the orders interleaved, each order's neither in id nor in line
   // order.
@@ -287,6 +287,7 @@ TEST_F(CustomerDisplayPedidos, PedidosAbiertosConSusItemsYOpcionales) {
       "('s5', 'ped-mesa', 'e', 1, 'fantasma', 1),"
       "('s6', 'ped-mesa', 'e', 3, 'nota', 1);");
   const std::string fechaMostrador = Valor("SELECT fCarga FROM Pedidos WHERE id = 'ped-mostrador'");
+  const std::string fechaMesa = Valor("SELECT fCarga FROM Pedidos WHERE id = 'ped-mesa'");
 
   TDatosCustomerDisplay datos;
   TkbmMemTable sinPromociones;
@@ -307,7 +308,7 @@ TEST_F(CustomerDisplayPedidos, PedidosAbiertosConSusItemsYOpcionales) {
        "icantidadimpreso":0.0,"discount_percentage":0.0,"comanda":3,"comanda2":-1,"fecha":"","iestado":1.0,
        "icuenta":0.0,"opcionales":[{"id":"queso","texto":"Queso extra","cantidad":2.0}]}]},
     {"id":"ped-mesa","imesa":4,"iestado":2,"mesero":"Pérez, Ana","cliente":"Juan SA","snombre":"Juan SA",
-     "referencia":"","idcliente":"c1","idvendedor":"v1","fecha":"2020-01-02 10:00:00","rtotbruto":120.0,"itipo":2.0,
+     "referencia":"","idcliente":"c1","idvendedor":"v1","fecha":"","rtotbruto":120.0,"itipo":2.0,
      "icomensales":3.0,"observacion":"sin apuro",
      "items":[
       {"snombre":"Flan casero","comentario":"con dulce","sconcepto":"con dulce","rcantidad":2.0,"rpreciou":15.0,
@@ -328,7 +329,9 @@ TEST_F(CustomerDisplayPedidos, PedidosAbiertosConSusItemsYOpcionales) {
        "iestado":1.0,"icuenta":2.0,"besadicional":"T","sidrenglonpadre":"i-m1","opcionales":[]}]}
   ])");
   ASSERT_FALSE(fechaMostrador.empty());
+  ASSERT_FALSE(fechaMesa.empty());
   esperado[0]["fecha"] = fechaMostrador;
+  esperado[1]["fecha"] = fechaMesa;
   EXPECT_EQ(pedidos.dump(1), esperado.dump(1));
 }
 

@@ -2,9 +2,22 @@
 // Promotion rows of every kind with varied conditions, for the promotions
 // tests and benchmark: the same mix over products and families of a sale.
 #include <string>
+#include <utility>
 
+#include "core/uFormatosFecha.h"
 #include "platform/Currency.h"
+#include "platform/FechaHora.h"
 #include "promotions/uPromociones.h"
+
+// A validity that holds at any moment of the days around today, built from
+// the clock: from 00:00:00.000 thirty days ago to 23:59:59.999 thirty days
+// ahead, local time. The time of day of both ends is also the promotion's
+// daily window, so it holds all day long. The ISO texts of both ends.
+inline std::pair<std::string, std::string> VigenciaDeTodoElDia() {
+  const PartesFecha hoy = DecodificarFechaHora(Now());
+  const TDateTime dia = CodificarFechaHora(hoy.anio, hoy.mes, hoy.dia);
+  return {FechaAISO(dia - 30), FechaAISO(dia + 30 + 86399.999 / 86400.0)};
+}
 
 // The conditions of a varied promotion row of its kind, number i, over a
 // product and a family: kind 2 asks a sale amount in steps of `paso`, the
