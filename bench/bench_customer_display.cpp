@@ -10,16 +10,14 @@
 #include <cstdio>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "EmpresaBench.h"
+#include "FalloSQLite.h"
 #include "core/uContextoPOS.h"
 #include "data/api/uEstructuraApi.h"
-#include "entities/sales/Pedidos.h"
-#include "entities/sales/Pedidositems.h"
-#include "entities/sales/Pedidosstock.h"
+#include "platform/Json.h"
 #include "platform/TkbmMemTable.h"
 #include "sale/uCustomerDisplay.h"
+#include "support/TablasPedidosPrueba.h"
 
 namespace {
 
@@ -28,10 +26,6 @@ constexpr int kItemsPorMesa = 10;
 constexpr int kViejos = 20000;
 constexpr int kItemsPorViejo = 5;
 constexpr int kProductos = 40;
-
-constexpr const char* kCabeceras =
-    "SELECT * FROM Pedidos WHERE (((iOrigen IN (0, 1, 99) AND iEstado IN (0, 1, 4, 6, 7)) OR (iOrigen = 2 AND "
-    "iEstado IN (1, 4, 6, 7))) AND fCarga > (SELECT DATETIME('now', '-6 hour'))) OR iMesa <> 0";
 
 struct Informe {
   double documento = 0, lectura = 0;
@@ -52,24 +46,27 @@ void Ejecutar(sqlite3* db, const std::string& sql) {
   }
 }
 
+// DATETIME('now', modificador) as SQLite gives it.
+std::string Fecha(sqlite3* db, const std::string& modificador) {
+  std::string r;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT DATETIME('now', ?)", -1, &st, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(st, 1, modificador.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW) r = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  }
+  sqlite3_finalize(st);
+  return r;
+}
+
 struct Escenario {
   EmpresaBench empresa;
   bool kvs = LocalPOS.UsarKVS;
   Escenario() {
     sqlite3* db = empresa.Handle();
-    std::string sql;
-    TPedidos::ObtenerSQLCreateTable(sql);
-    Ejecutar(db, sql);
-    TPedidositems::ObtenerSQLCreateTable(sql);
-    Ejecutar(db, sql);
-    TPedidosstock::ObtenerSQLCreateTable(sql);
-    Ejecutar(db, sql);
-    // The upkeep's columns and the schema's indexes.
+    // The order tables with the upkeep's columns, the catalogue, and the
+    // schema's indexes.
+    for (const std::string& s : SentenciasTablasPedidos()) Ejecutar(db, s);
     Ejecutar(db,
-             "ALTER TABLE Pedidos ADD COLUMN sReferencia TEXT(20);"
-             "ALTER TABLE PedidosItems ADD COLUMN iTag INTEGER;"
-             "ALTER TABLE PedidosItems ADD COLUMN bEsAdicional TEXT(1);"
-             "ALTER TABLE PedidosItems ADD COLUMN sIDRenglonPadre TEXT(36);"
              "CREATE TABLE Productos (id TEXT(36) PRIMARY KEY, sNombre TEXT(100), idFamilia TEXT(36), iTag REAL, "
              "iTag2 REAL);"
              "CREATE TABLE ProductosExtendido (id TEXT(36) PRIMARY KEY, idProductoExtendido TEXT(36), "
@@ -142,16 +139,13 @@ struct Escenario {
         sqlite3_reset(opcion);
       }
     };
-    // The history first (delivery and web orders of past days, closed), the
-    // open tables of the last hour after it.
+    // The history first (delivery and web orders of the last 270 days,
+    // closed), the open tables of the last hour after it; dated from the
+    // clock, as the document's selection is.
     for (int p = 0; p < kViejos; ++p)
-      agregar("viejo-" + std::to_string(p), 0, "2025-0" + std::to_string(p % 9 + 1) + "-15 12:00:00", 2, 1 + p % 2,
+      agregar("viejo-" + std::to_string(p), 0, Fecha(db, "-" + std::to_string(1 + p % 270) + " day"), 2, 1 + p % 2,
               kItemsPorViejo, false);
-    std::string haceUnaHora;
-    sqlite3_stmt* ahora = nullptr;
-    sqlite3_prepare_v2(db, "SELECT DATETIME('now', '-1 hour')", -1, &ahora, nullptr);
-    if (sqlite3_step(ahora) == SQLITE_ROW) haceUnaHora = reinterpret_cast<const char*>(sqlite3_column_text(ahora, 0));
-    sqlite3_finalize(ahora);
+    const std::string haceUnaHora = Fecha(db, "-1 hour");
     for (int m = 0; m < kMesas; ++m)
       agregar("mesa-" + std::to_string(m), m + 1, haceUnaHora, 1, 0, kItemsPorMesa, true);
     sqlite3_finalize(pedido);
@@ -171,13 +165,14 @@ Escenario& Datos() {
 // True when the document holds the open tables with all their items and
 // add-ons.
 bool DocumentoCompleto(const std::string& texto) {
-  if (texto.empty()) return false;
-  const auto d = nlohmann::json::parse(texto, nullptr, false);
-  if (d.is_discarded() || !d["pedidos"].is_array() || d["pedidos"].size() != kMesas) return false;
+  const auto leido = IntentarTextoAJson(texto);
+  if (!leido) return false;
+  const auto& d = *leido;
+  if (!d.contains("pedidos") || !d["pedidos"].is_array() || d["pedidos"].size() != kMesas) return false;
   for (const auto& p : d["pedidos"]) {
-    if (p["items"].size() != kItemsPorMesa) return false;
+    if (!p.contains("items") || p["items"].size() != kItemsPorMesa) return false;
     for (const auto& i : p["items"])
-      if (i["opcionales"].size() != 1) return false;
+      if (!i.contains("opcionales") || i["opcionales"].size() != 1) return false;
   }
   return true;
 }
@@ -196,7 +191,7 @@ void BM_PedidosDelCustomerDisplay(benchmark::State& state) {
   if (state.iterations())
     informe.documento = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
                         static_cast<double>(state.iterations());
-  if (!DocumentoCompleto(texto)) state.SkipWithError("the document does not hold the open tables");
+  if (!DocumentoCompleto(texto)) state.SkipWithError("el documento no tiene las mesas abiertas");
 }
 
 int LeerTodo(sqlite3_stmt* st) {
@@ -211,11 +206,17 @@ int LeerTodo(sqlite3_stmt* st) {
 
 void BM_LecturaCrudaDeLasFilasMostradas(benchmark::State& state) {
   sqlite3* db = Datos().empresa.Handle();
+  FalloSQLite fallo(db);
   sqlite3_stmt *cabeceras = nullptr, *items = nullptr, *opciones = nullptr;
-  sqlite3_prepare_v2(db, kCabeceras, -1, &cabeceras, nullptr);
-  const std::string deLasCabeceras = std::string(" WHERE idPedido IN (SELECT id FROM (") + kCabeceras + "))";
-  sqlite3_prepare_v2(db, ("SELECT * FROM PedidosItems" + deLasCabeceras).c_str(), -1, &items, nullptr);
-  sqlite3_prepare_v2(db, ("SELECT * FROM PedidosStock" + deLasCabeceras).c_str(), -1, &opciones, nullptr);
+  fallo.Preparar(kSentenciaPedidosDelDisplay, &cabeceras);
+  const std::string deLasCabeceras =
+      std::string(" WHERE idPedido IN (SELECT id FROM (") + kSentenciaPedidosDelDisplay + "))";
+  fallo.Preparar(("SELECT * FROM PedidosItems" + deLasCabeceras).c_str(), &items);
+  fallo.Preparar(("SELECT * FROM PedidosStock" + deLasCabeceras).c_str(), &opciones);
+  if (fallo.Detener(state)) {
+    for (sqlite3_stmt* s : {cabeceras, items, opciones}) sqlite3_finalize(s);
+    return;
+  }
   int filas = 0;
   const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) filas = LeerTodo(cabeceras) + LeerTodo(items) + LeerTodo(opciones);
@@ -225,7 +226,8 @@ void BM_LecturaCrudaDeLasFilasMostradas(benchmark::State& state) {
   sqlite3_finalize(cabeceras);
   sqlite3_finalize(items);
   sqlite3_finalize(opciones);
-  if (filas != kMesas * (1 + 2 * kItemsPorMesa)) state.SkipWithError("the read did not find the open tables' rows");
+  if (filas != kMesas * (1 + 2 * kItemsPorMesa))
+    state.SkipWithError("la lectura no halló las filas de las mesas abiertas");
 }
 
 }  // namespace

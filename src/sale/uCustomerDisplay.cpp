@@ -124,6 +124,14 @@ std::pair<int32_t, int32_t> Comandas(const std::string& idProducto) {
   return {comanda, comanda2};
 }
 
+}  // namespace
+
+const char* const kSentenciaPedidosDelDisplay =
+    "SELECT * FROM Pedidos WHERE (((iOrigen IN (0, 1, 99) AND iEstado IN (0, 1, 4, 6, 7)) OR (iOrigen = 2 AND "
+    "iEstado IN (1, 4, 6, 7))) AND fCarga > (SELECT DATETIME('now', '-6 hour'))) OR iMesa <> 0";
+
+namespace {
+
 // The rows of PedidosItems or PedidosStock of the given orders, each order's
 // in the table's own order, read a few hundred ids per statement (far below
 // SQLite's limit of bound values). An empty id also takes the rows without
@@ -156,11 +164,7 @@ using TFila = std::pair<TkbmMemTable*, int>;
 json Pedidos() {
   json pedidos = json::array();
   TkbmMemTable cabeceras;
-  CargarQueryDesdeFS(
-      "SELECT * FROM Pedidos WHERE (((iOrigen IN (0, 1, 99) AND iEstado IN (0, 1, 4, 6, 7)) OR (iOrigen = 2 AND "
-      "iEstado "
-      "IN (1, 4, 6, 7))) AND fCarga > (SELECT DATETIME('now', '-6 hour'))) OR iMesa <> 0",
-      cabeceras);
+  CargarQueryDesdeFS(kSentenciaPedidosDelDisplay, cabeceras);
   if (cabeceras.FindField("id") == nullptr) throw Exception("No se pudieron leer los pedidos.");
   // Only the items and add-ons of the headers read: the tables keep every
   // old delivery and web order.

@@ -74,6 +74,10 @@ extern TCobroAbierto CobroAbierto;
 // without an open collection the block's amounts are zero.
 void LlenarCobroAbierto(TDatosCustomerDisplay& datos);
 
+// The orders the document shows with kitchen screens on: every table order
+// and the counter and web orders of the last six hours in a live state.
+extern const char* const kSentenciaPedidosDelDisplay;
+
 class TCustomerDisplay {
  public:
   // The document; empty text on any failure.
