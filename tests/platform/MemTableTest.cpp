@@ -958,7 +958,7 @@ TEST(MemTable, EdicionesMantienenCadaIndiceEnOrden) {
         break;
     }
     quien.Post();
-    ASSERT_TRUE(enOrden(t, "ixdID", [&](const auto& a, const auto& b) { return porId(a, b); })) << paso;
+    ASSERT_TRUE(enOrden(t, "ixdID", porId)) << paso;
     ASSERT_TRUE(enOrden(t, "ixNombre", porNombre)) << paso;
     ASSERT_TRUE(enOrden(t, "ixCantidadPrecio", porCantidadPrecio)) << paso;
     ASSERT_TRUE(enOrden(gemelo, "ixPrecio", porPrecio)) << paso;
