@@ -30,7 +30,16 @@ class CarpetaPorPrueba : public testing::EmptyTestEventListener {
 // The sanitizers' options of every test program, built in: they are read
 // when the program starts, before main, whoever starts it (ctest, a shell,
 // a debugger). A report stops the program at once and fails its test.
-extern "C" const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=1:halt_on_error=1"; }
+// The leak check does not follow the dynamic thread-local blocks of the
+// libraries loaded at run time (Qt's plugins and theirs): it reads the size
+// of such a block from the heap word before it, which under the address
+// sanitizer's allocator is whatever that chunk's header holds, so the check
+// could walk a range of garbage and stop the program at exit ("Tracer caught
+// signal 11") depending only on how the heap fell out. Our own thread-local
+// data is in the program's static block, which is still followed.
+extern "C" const char* __asan_default_options() {
+  return "detect_leaks=1:abort_on_error=1:halt_on_error=1:intercept_tls_get_addr=0";
+}
 extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
 extern "C" const char* __tsan_default_options() { return "halt_on_error=1:second_deadlock_stack=1"; }
 // Qt is not built with ThreadSanitizer: the hand-over of a queued or
