@@ -500,9 +500,18 @@ bool TkbmMemTable::Mantener(Fila& fila, bool nueva) {
   auto menor = [](const Indice& ix) {
     return [&ix](const Fila* a, const Fila* b) { return ix.Comparar(a->valores, b->valores) < 0; };
   };
+  // What AntesDePost saw of this very post, used once.
+  const size_t cuantos = indices_.size() + (indiceSort_ ? 1 : 0);
+  const bool anotada = !nueva && filaAnotada_ == &fila && claveIgual_.size() == cuantos;
+  filaAnotada_ = nullptr;
+  size_t cual = 0;
   auto uno = [&](Indice& ix) {
+    const bool igual = anotada && claveIgual_[cual++] != 0;
     if (!mantenerIndices_) return ix.Invalidar();
     if (!ix.vigente) return;
+    // An edit that leaves the key as it was leaves the row between the same
+    // neighbours.
+    if (igual) return;
     auto& v = ix.filas;
     const auto m = menor(ix);
     if (!nueva) {
@@ -548,7 +557,21 @@ void TkbmMemTable::VerificarUnicos(const std::vector<TValor>& valores, const Fil
 // ---- Hooks: this table changed its rows -----------------------------------
 
 void TkbmMemTable::AntesDePost(const std::vector<TValor>& valores, const Fila* fila) {
+  for (TkbmMemTable* m : Grupo()) m->AnotarClaves(valores, fila);
   for (TkbmMemTable* m : Grupo()) m->VerificarUnicos(valores, fila);
+}
+
+void TkbmMemTable::AnotarClaves(const std::vector<TValor>& valores, const Fila* fila) {
+  filaAnotada_ = fila;
+  claveIgual_.clear();
+  if (!fila) return;
+  auto uno = [&](const Indice& ix) {
+    // An index whose fields are not resolved yet is looked for as before.
+    bool igual = !ix.campos.empty() && ix.Comparar(fila->valores, valores) == 0;
+    claveIgual_.push_back(igual ? 1 : 0);
+  };
+  for (const auto& ix : indices_) uno(*ix);
+  if (indiceSort_) uno(*indiceSort_);
 }
 
 void TkbmMemTable::DespuesDePost(Fila& fila, bool nueva) {

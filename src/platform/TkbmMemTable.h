@@ -185,6 +185,13 @@ class TkbmMemTable : public TDataSet {
   void TerminarCargaMasiva();
   class CargaDeValores;
 
+  // The edited row AntesDePost saw last and, for each index and then the
+  // sort index, whether the post leaves the row's key as it was: such a row
+  // keeps its place, and Mantener need not look for it among all the rows.
+  void AnotarClaves(const std::vector<TValor>& valores, const Fila* fila);
+  const Fila* filaAnotada_ = nullptr;
+  std::vector<char> claveIgual_;
+
   std::vector<std::unique_ptr<Indice>> indices_;
   std::unique_ptr<Indice> indiceSort_;  // the index of SortOn
   Indice* ordenActual_ = nullptr;  // the index that orders the rows, if any
