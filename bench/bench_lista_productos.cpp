@@ -4,7 +4,9 @@
 // copy following). Beside each, in the same run, the baseline on the same
 // file with raw SQLite: the list SELECT prepared and stepped, a LIKE scan
 // of the five searched columns, and one UPDATE of 5,000 bound ids in a
-// transaction. Aim: at most 1.5 times the baseline.
+// transaction. Aim: at most 1.5 times the baseline. The price-list change
+// of the same 5,000 products (one statement, then each row of a working copy
+// with the main window's seven indexes), beside that UPDATE.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -14,6 +16,7 @@
 
 #include "EmpresaBench.h"
 #include "FalloSQLite.h"
+#include "catalogue/uListPrecios.h"
 #include "catalogue/uListProductos.h"
 #include "data/uEjecutarQuery.h"
 #include "entities/catalogue/Familias.h"
@@ -171,6 +174,38 @@ void BM_CambioMasivo(benchmark::State& state) {
   }
 }
 
+// The products loaded again with the indexes the main window keeps on its
+// catalogue.
+TkbmMemTable& CopiaConIndices() {
+  static TkbmMemTable copia;
+  if (!copia.Active()) {
+    CargarQueryDesdeFS("SELECT * FROM Productos", copia);
+    copia.AddIndex("ixdID", "id", ixPrimary);
+    copia.AddIndex("ixsCodProducto", "sCodProducto");
+    for (const char* ean : {"sEan", "sEan2", "sEan3", "sEan4", "sEan5"})
+      if (copia.FindField(ean)) copia.AddIndex(std::string("ix") + ean, ean, ixCaseInsensitive);
+  }
+  return copia;
+}
+
+void BM_CambioDePrecios(benchmark::State& state) {
+  D();
+  TkbmMemTable& copia = CopiaConIndices();
+  std::vector<TFilaCambioPrecio> filas;
+  for (const std::string& id : Marcados()) filas.push_back({id, "Producto " + id, std::nullopt, 30.0, 60.0, 60.0});
+  const TReglaPrecio regla;  // list 1 on the cost, the margin kept
+  double precio = 100;
+  for (auto _ : state) {
+    for (TFilaCambioPrecio& f : filas) f.PrecioNuevo = precio;
+    precio += 0.25;
+    const TResultadoCambioPrecios r = CambiarPreciosProductos(copia, filas, regla);
+    if (r.Cambiados != kMarcados) {
+      state.SkipWithError(r.Errores.empty() ? "no se cambiaron todos los precios" : r.Errores.front().c_str());
+      break;
+    }
+  }
+}
+
 void BM_UpdateCrudo(benchmark::State& state) {
   sqlite3* db = D().empresa.Handle();
   const std::vector<std::string> ids = Marcados();
@@ -203,4 +238,5 @@ BENCHMARK(BM_SelectCrudo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusquedaTrasTecla)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LikeCrudo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CambioMasivo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CambioDePrecios)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateCrudo)->Unit(benchmark::kMillisecond);

@@ -276,13 +276,16 @@ TkbmMemTable& TablaConSieteIndices() {
 
 // Both per-operation times and their ratio, printed at the end.
 struct InformeEdicion {
-  double busquedaNs = 0, edicionNs = 0;
+  double busquedaNs = 0, edicionNs = 0, marcadorNs = 0;
   ~InformeEdicion() {
     if (busquedaNs > 0 && edicionNs > 0)
       std::printf(
           "\neditar y grabar un precio entre %d filas con 7 índices: %.0f ns; la búsqueda sola: %.0f ns; "
           "razón %.1f\n",
           kFilas, edicionNs, busquedaNs, edicionNs / busquedaNs);
+    if (busquedaNs > 0 && marcadorNs > 0)
+      std::printf("ir a un marcador entre %d filas: %.0f ns; razón con la búsqueda %.1f\n", kFilas, marcadorNs,
+                  marcadorNs / busquedaNs);
   }
 } informeEdicion;
 
@@ -324,6 +327,33 @@ void BM_EditarPrecioEnTablaConSieteIndices(benchmark::State& st) {
   if (!st.error_occurred()) informeEdicion.edicionNs = NsPorIteracion(st, inicio);
 }
 BENCHMARK(BM_EditarPrecioEnTablaConSieteIndices);
+
+// The cursor taken back to rows by their bookmarks, in a scattered order:
+// what the price-list change and the scale uploads do for each product.
+void BM_GotoBookmarkEnTablaConSieteIndices(benchmark::State& st) {
+  TkbmMemTable& t = TablaConSieteIndices();
+  t.SetIndexName("ixdID");
+  std::vector<TDataSet::Bookmark> marcas;
+  for (const TValor& id : IdsBuscados()) {
+    if (!t.FindKey({id})) {
+      st.SkipWithError("id no encontrado");
+      return;
+    }
+    marcas.push_back(t.GetBookmark());
+  }
+  // The view as the price-list change walks it: in the table's own order.
+  t.SetIndexName("");
+  size_t i = 0;
+  const auto inicio = std::chrono::steady_clock::now();
+  for (auto _ : st) {
+    t.GotoBookmark(marcas[i]);
+    benchmark::DoNotOptimize(t.RecNo());
+    i = (i + 1) % marcas.size();
+  }
+  if (!st.error_occurred()) informeEdicion.marcadorNs = NsPorIteracion(st, inicio);
+  t.SetIndexName("ixdID");
+}
+BENCHMARK(BM_GotoBookmarkEnTablaConSieteIndices);
 
 void BM_LocatePorIdLineal(benchmark::State& st) {
   TkbmMemTable& t = TablaSinIndice();

@@ -422,6 +422,7 @@ void TDataSet::CrearCampos() {
   NuevoAlmacen();
   orden_.clear();
   vista_.clear();
+  OlvidarLugares();
   buffer_.clear();
   actual_ = -1;
   eof_ = bof_ = true;
@@ -448,6 +449,7 @@ void TDataSet::Close() {
   NuevoAlmacen();
   orden_.clear();
   vista_.clear();
+  OlvidarLugares();
   buffer_.clear();
   actual_ = -1;
   eof_ = bof_ = true;
@@ -638,6 +640,7 @@ void TDataSet::EmptyDataSet() {
   almacen_->textos.Vaciar();  // no row is left to point into them
   orden_.clear();
   vista_.clear();
+  OlvidarLugares();
   PosicionarEn(0);
   DespuesDeVaciar();
   Notificar(TEventoDataSet::Reiniciado, -1);
@@ -654,16 +657,54 @@ void TDataSet::AppendRecord(const std::vector<TValor>& valores) {
   }
 }
 
-bool TDataSet::BookmarkValid(Bookmark b) const {
-  return b != 0 && std::any_of(vista_.begin(), vista_.end(), [b](const Fila* f) { return f->marca == b; });
+int TDataSet::LugarDeMarca(Bookmark b) const {
+  if (b == 0) return -1;
+  auto it = lugarPorMarca_.find(b);
+  if (it != lugarPorMarca_.end() && it->second < vista_.size() && vista_[it->second]->marca == b)
+    return static_cast<int>(it->second);
+  auto f = std::find_if(vista_.begin(), vista_.end(), [b](const Fila* x) { return x->marca == b; });
+  return f == vista_.end() ? -1 : static_cast<int>(f - vista_.begin());
 }
+
+int TDataSet::LugarDeMarcaGuardado(Bookmark b) {
+  const int lugar = LugarDeMarca(b);
+  if (vista_.size() < kLugaresDesde) {
+    if (!lugarPorMarca_.empty()) OlvidarLugares();
+    return lugar;
+  }
+  auto it = lugarPorMarca_.find(b);
+  if (lugar >= 0 && it != lugarPorMarca_.end() && it->second == static_cast<uint32_t>(lugar)) return lugar;
+  // A hint missed (the view changed, or the mark was never looked for): the
+  // row was found by walking the view. After kFallosParaRetomar misses
+  // every place is taken at once, which costs about twenty walks: a loop over
+  // a view that changes between its lookups costs at most about a third more
+  // than the walks it made before, and one over a view that stands finds
+  // each row at once after its first misses.
+  constexpr uint32_t kFallosParaRetomar = 64;
+  if (++lugaresFallidos_ >= kFallosParaRetomar) {
+    lugaresFallidos_ = 0;
+    lugarPorMarca_.clear();
+    lugarPorMarca_.reserve(vista_.size());
+    for (size_t i = 0; i < vista_.size(); ++i) lugarPorMarca_[vista_[i]->marca] = static_cast<uint32_t>(i);
+  } else if (lugar >= 0) {
+    lugarPorMarca_[b] = static_cast<uint32_t>(lugar);
+  }
+  return lugar;
+}
+
+void TDataSet::OlvidarLugares() {
+  std::unordered_map<Bookmark, uint32_t>().swap(lugarPorMarca_);
+  lugaresFallidos_ = 0;
+}
+
+bool TDataSet::BookmarkValid(Bookmark b) const { return LugarDeMarca(b) >= 0; }
 
 void TDataSet::GotoBookmark(Bookmark b) {
   VerificarActivo();
   if (estado_ != TDataSetState::dsBrowse) Post();
-  auto it = std::find_if(vista_.begin(), vista_.end(), [b](const Fila* f) { return f->marca == b; });
-  if (it == vista_.end()) throw Exception("Marcador no válido");
-  PosicionarEn(static_cast<int>(it - vista_.begin()));
+  const int lugar = LugarDeMarcaGuardado(b);
+  if (lugar < 0) throw Exception("Marcador no válido");
+  PosicionarEn(lugar);
   Notificar(TEventoDataSet::Desplazado, actual_);
 }
 

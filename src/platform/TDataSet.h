@@ -460,6 +460,20 @@ class TDataSet {
   std::shared_ptr<AlmacenFilas> almacen_ = std::make_shared<AlmacenFilas>();  // owner of the rows
   std::vector<Fila*> orden_;                  // all rows, in order
   std::vector<Fila*> vista_;                  // visible rows
+  // The place in vista_ of the rows GotoBookmark went to, by mark, or of
+  // every row when the places were last taken all at once: a hint, trusted
+  // only while the row at that place still holds the mark, so no change of
+  // the view has to forget it. Kept for views of kLugaresDesde rows or more.
+  static constexpr size_t kLugaresDesde = 256;
+  std::unordered_map<Bookmark, uint32_t> lugarPorMarca_;
+  uint32_t lugaresFallidos_ = 0;  // hints missed since the places were last taken all at once
+  // The place of the visible row with the mark, from its hint when it holds;
+  // -1 when no visible row has it.
+  int LugarDeMarca(Bookmark b) const;
+  // The same, the place kept as the mark's hint (GotoBookmark).
+  int LugarDeMarcaGuardado(Bookmark b);
+  // Drops the hints and their room (the rows are gone, or too few).
+  void OlvidarLugares();
   uint64_t cambiosOrden_ = 0;                 // times a subclass took the order to change it
   const Fila* evaluando_ = nullptr;           // the row a filter is looking at
   int actual_ = -1;                           // index in vista_

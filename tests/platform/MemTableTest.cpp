@@ -976,3 +976,85 @@ TEST(MemTable, EdicionesMantienenCadaIndiceEnOrden) {
   }
   EXPECT_EQ(n, kFilasTabla);
 }
+
+// Bookmarks on a view large enough for GotoBookmark to keep each row's
+// place: after every kind of change of the view (rows deleted, rows
+// inserted before others, a filter on and off, another index order, the
+// sort of a twin) every mark still takes the cursor to its own row, a
+// deleted or filtered-out one is refused, and each is checked twice (from
+// the kept place, then again after the places were taken all at once).
+TEST(MemTable, MarcadoresSiguenASuFilaEnUnaVistaQueCambia) {
+  TkbmMemTable t;
+  DefinirCampos(t);
+  t.CreateTable();
+  constexpr int kFilasTabla = 1200;
+  for (int i = 0; i < kFilasTabla; ++i)
+    t.AppendRecord({TValor::Texto("id" + std::to_string(i)), TValor::Texto("n" + std::to_string((i * 7919) % 1000)),
+                    TValor::Entero(i % 5), TValor::Real(i * 0.5)});
+  t.AddIndex("ixdID", "id", ixPrimary);
+  t.AddIndex("ixNombre", "sNombre");
+  TkbmMemTable gemelo;
+  gemelo.SetAttachedTo(&t);
+  gemelo.Open();
+  gemelo.AddIndex("ixPrecio", "rPrecio", ixDescending);
+  gemelo.SetIndexName("ixPrecio");
+
+  // Every row's mark by its id, read from the table.
+  std::vector<std::pair<TDataSet::Bookmark, std::string>> marcas;
+  for (t.First(); !t.Eof(); t.Next()) marcas.emplace_back(t.GetBookmark(), t.FieldByName("id").AsString());
+  std::set<std::string> borrados, ocultos;
+  auto revisar = [&](TkbmMemTable& d, const char* paso) {
+    for (int vuelta = 0; vuelta < 2; ++vuelta)
+      for (const auto& [marca, id] : marcas) {
+        const bool visible = !borrados.count(id) && (&d != &t || !ocultos.count(id));
+        if (d.BookmarkValid(marca) != visible) return testing::AssertionFailure() << paso << ": " << id;
+        if (!visible) {
+          EXPECT_THROW(d.GotoBookmark(marca), Exception) << paso << ": " << id;
+          continue;
+        }
+        d.GotoBookmark(marca);
+        if (d.FieldByName("id").AsString() != id)
+          return testing::AssertionFailure() << paso << ": " << id << " llevó a " << d.FieldByName("id").AsString();
+      }
+    return testing::AssertionSuccess();
+  };
+  ASSERT_TRUE(revisar(t, "tabla entera"));
+  ASSERT_TRUE(revisar(gemelo, "gemelo por precio"));
+
+  // Every third row deleted, the ones before the first moving the others.
+  for (int i = kFilasTabla - 3; i >= 0; i -= 3) {
+    ASSERT_TRUE(t.Locate("id", {TValor::Texto("id" + std::to_string(i))}));
+    t.Delete();
+    borrados.insert("id" + std::to_string(i));
+  }
+  ASSERT_TRUE(revisar(t, "filas borradas"));
+  ASSERT_TRUE(revisar(gemelo, "filas borradas, gemelo"));
+
+  // Rows inserted before the first rows of the view.
+  for (int i = 0; i < 300; ++i) {
+    t.First();
+    t.Insert();
+    t.FieldByName("id").SetAsString("nuevo" + std::to_string(i));
+    t.FieldByName("sNombre").SetAsString("m" + std::to_string(i));
+    t.Post();
+    marcas.emplace_back(t.GetBookmark(), "nuevo" + std::to_string(i));
+  }
+  ASSERT_TRUE(revisar(t, "filas insertadas"));
+
+  // Another index order, then a filter that hides half the rows, then off.
+  t.SetIndexName("ixNombre");
+  ASSERT_TRUE(revisar(t, "orden por nombre"));
+  t.SetFilter([](const TDataSet& d) { return d.FieldByName("iCantidad").AsInteger() % 2 == 0; });
+  t.SetFiltered(true);
+  for (const auto& [marca, id] : marcas)
+    if (id.rfind("id", 0) == 0 && std::stoi(id.substr(2)) % 5 % 2 != 0) ocultos.insert(id);
+  ASSERT_TRUE(revisar(t, "filtrada"));
+  t.SetFiltered(false);
+  ocultos.clear();
+  ASSERT_TRUE(revisar(t, "sin filtro"));
+  ASSERT_TRUE(revisar(gemelo, "gemelo al final"));
+
+  // Emptied: no mark is left.
+  t.EmptyDataSet();
+  for (const auto& m : marcas) EXPECT_FALSE(t.BookmarkValid(m.first));
+}
