@@ -406,6 +406,7 @@ void TDataSet::UsarAlmacen(std::shared_ptr<AlmacenFilas> almacen) {
   orden_.reserve(almacen_->filas.size());
   for (const auto& f : almacen_->filas) orden_.push_back(f.get());
   vista_.clear();
+  OlvidarLugares();
   actual_ = -1;
   ReconstruirVista();
 }
@@ -695,6 +696,13 @@ int TDataSet::LugarDeMarcaGuardado(Bookmark b) {
 void TDataSet::OlvidarLugares() {
   std::unordered_map<Bookmark, uint32_t>().swap(lugarPorMarca_);
   lugaresFallidos_ = 0;
+}
+
+int TDataSet::LugarDeFila(const Fila* f) {
+  const int lugar = LugarDeMarcaGuardado(f->marca);
+  if (lugar >= 0 && vista_[static_cast<size_t>(lugar)] == f) return lugar;
+  auto it = std::find(vista_.begin(), vista_.end(), f);
+  return it == vista_.end() ? -1 : static_cast<int>(it - vista_.begin());
 }
 
 bool TDataSet::BookmarkValid(Bookmark b) const { return LugarDeMarca(b) >= 0; }

@@ -384,6 +384,9 @@ class TDataSet {
   }
   const std::vector<Fila*>& Orden() const { return orden_; }
   const std::vector<Fila*>& Vista() const { return vista_; }
+  // The place of a row in the view, found as GotoBookmark finds its mark;
+  // -1 when it is not visible.
+  int LugarDeFila(const Fila* f);
   const std::shared_ptr<AlmacenFilas>& Almacen() const { return almacen_; }
   // Takes another store's rows (attaching a table to another): the order
   // becomes every row of the store in the store's order and the view is

@@ -780,7 +780,7 @@ bool TkbmMemTable::BuscarEnIndice(Indice& ix, const std::vector<TValor>& clave) 
     auto lo = std::lower_bound(ix.filas.begin(), ix.filas.end(), clave, menor);
     if (lo == ix.filas.end() || !enClave(*lo)) return false;
     if (lo + 1 == ix.filas.end() || !enClave(*(lo + 1))) {
-      p = PosicionEnVista(*lo);
+      p = LugarDeFila(*lo);
     } else {
       auto it = std::find_if(vista.begin(), vista.end(), enClave);
       if (it != vista.end()) p = static_cast<int>(it - vista.begin());

@@ -980,8 +980,9 @@ TEST(MemTable, EdicionesMantienenCadaIndiceEnOrden) {
 // Bookmarks on a view large enough for GotoBookmark to keep each row's
 // place: after every kind of change of the view (rows deleted, rows
 // inserted before others, a filter on and off, another index order, the
-// sort of a twin) every mark still takes the cursor to its own row, a
-// deleted or filtered-out one is refused, and each is checked twice (from
+// sort of a twin) every mark still takes the cursor to its own row, and so
+// does a lookup of its id through an index that does not order the view; a
+// deleted or filtered-out mark is refused, and each is checked twice (from
 // the kept place, then again after the places were taken all at once).
 TEST(MemTable, MarcadoresSiguenASuFilaEnUnaVistaQueCambia) {
   TkbmMemTable t;
@@ -1015,6 +1016,10 @@ TEST(MemTable, MarcadoresSiguenASuFilaEnUnaVistaQueCambia) {
         d.GotoBookmark(marca);
         if (d.FieldByName("id").AsString() != id)
           return testing::AssertionFailure() << paso << ": " << id << " llevó a " << d.FieldByName("id").AsString();
+        // Found through the id index, which does not order the view (its
+        // place comes from the view as the mark's does).
+        if (d.IndexName() != "ixdID" && (!d.Locate("id", {TValor::Texto(id)}) || d.GetBookmark() != marca))
+          return testing::AssertionFailure() << paso << ": Locate " << id;
       }
     return testing::AssertionSuccess();
   };
