@@ -6,7 +6,9 @@
 // of the five searched columns, and one UPDATE of 5,000 bound ids in a
 // transaction. Aim: at most 1.5 times the baseline. The price-list change
 // of the same 5,000 products (one statement, then each row of a working copy
-// with the main window's seven indexes), beside that UPDATE.
+// with the main window's seven indexes), beside that UPDATE. The list
+// opened with "Sin ventas en los últimos 30 días" over 300,000 sale lines,
+// beside the list opened without it.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -18,6 +20,7 @@
 #include "FalloSQLite.h"
 #include "catalogue/uListPrecios.h"
 #include "catalogue/uListProductos.h"
+#include "core/uFormatosFecha.h"
 #include "data/uEjecutarQuery.h"
 #include "entities/catalogue/Familias.h"
 #include "entities/catalogue/Productos.h"
@@ -27,6 +30,7 @@ namespace {
 
 constexpr int kProductos = 50000;
 constexpr int kMarcados = 5000;
+constexpr int kVentas = 60000, kLineasPorVenta = 5;
 
 void Ejecutar(sqlite3* db, const std::string& sql) {
   char* error = nullptr;
@@ -81,6 +85,42 @@ struct Datos {
     }
     sqlite3_finalize(st);
     Ejecutar(db, "COMMIT");
+    // Sales of the last 90 days, from the clock (the filter counts back from
+    // now), each line of a product spread over the catalogue: the columns
+    // the filter reads and the program's indexes on them.
+    Ejecutar(db,
+             "CREATE TABLE Ventas (id TEXT(36) PRIMARY KEY, fDocumento TEXT(36));"
+             "CREATE TABLE VentasItems (id TEXT(36) PRIMARY KEY, idVenta TEXT(36), idProducto TEXT(36));");
+    Ejecutar(db, "BEGIN");
+    sqlite3_stmt* venta = nullptr;
+    sqlite3_stmt* linea = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO Ventas (id, fDocumento) VALUES (?, ?)", -1, &venta, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO VentasItems (id, idVenta, idProducto) VALUES (?, ?, ?)", -1, &linea, nullptr);
+    if (venta == nullptr || linea == nullptr) throw std::runtime_error(sqlite3_errmsg(db));
+    const TDateTime ahora = Now();
+    for (int v = 0; v < kVentas; ++v) {
+      const std::string id = "v" + std::to_string(v), fecha = FechaAISO(ahora - 90.0 * v / kVentas);
+      sqlite3_bind_text(venta, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(venta, 2, fecha.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(venta) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+      sqlite3_reset(venta);
+      for (int l = 0; l < kLineasPorVenta; ++l) {
+        const std::string idLinea = id + "-" + std::to_string(l),
+                          producto = Id((v * 7919 + l * 104729) % kProductos);
+        sqlite3_bind_text(linea, 1, idLinea.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(linea, 2, id.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(linea, 3, producto.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(linea) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+        sqlite3_reset(linea);
+      }
+    }
+    sqlite3_finalize(venta);
+    sqlite3_finalize(linea);
+    Ejecutar(db, "COMMIT");
+    Ejecutar(db,
+             "CREATE INDEX idx_ventas_fdocumento ON Ventas (fDocumento);"
+             "CREATE INDEX idx_ventasitems_idventa ON VentasItems (idVenta);"
+             "CREATE INDEX idx_ventasitems_idproducto ON VentasItems (idProducto);");
     CargarQueryDesdeFS("SELECT * FROM Productos", copia);
   }
 };
@@ -109,6 +149,27 @@ void BM_AbrirListaProductos(benchmark::State& state) {
     CargarQueryDesdeFS(s.Texto, s.Parametros, resultado);
     benchmark::DoNotOptimize(resultado.RecordCount());
   }
+}
+
+// The list opened with "Sin ventas en los últimos 30 días": a third of the
+// sales are that recent, so most products have one. Every sale line is
+// read with its sale's local time (the condition's form lets no index
+// narrow the sales by date), so this grows with the lines kept.
+void BM_AbrirListaSinVentas(benchmark::State& state) {
+  D();
+  TFiltrosProductos filtros;
+  filtros.DiasSinVentas = 30;
+  TkbmMemTable resultado;
+  for (auto _ : state) {
+    const TSentenciaSQL s = ConsultaListProductos(filtros, ColumnasDeCopia(D().copia), PorcentajeBulto());
+    resultado.Close();
+    CargarQueryDesdeFS(s.Texto, s.Parametros, resultado);
+    if (!resultado.Active() || resultado.RecordCount() == 0 || resultado.RecordCount() == kProductos) {
+      state.SkipWithError("el filtro no dejó una parte de los productos");
+      break;
+    }
+  }
+  state.counters["productos"] = resultado.Active() ? resultado.RecordCount() : 0;
 }
 
 void BM_SelectCrudo(benchmark::State& state) {
@@ -234,6 +295,7 @@ void BM_UpdateCrudo(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_AbrirListaProductos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AbrirListaSinVentas)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectCrudo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusquedaTrasTecla)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LikeCrudo)->Unit(benchmark::kMillisecond);

@@ -38,6 +38,20 @@ void AgregarModificados(TCondicionesLista& w, const TModificados& m, const std::
 
 std::string Ahora(const TFiltrosProductos& f) { return f.Ahora.empty() ? AhoraISO() : f.Ahora; }
 
+// The sales or stock movements of the products since a moment (`ahora`
+// moved back by `modificador`), gathered once for the whole list: the ids
+// of the items of the documents whose local time is after it. A document
+// more than two days before it (by its ISO date text, whatever its zone) is
+// passed over through the date's index before its local time is taken;
+// seconds on a shop's years of sales when every line of every product was
+// read with its sale's local time.
+std::string ProductosDesde(const char* documentos, const char* items, const char* enlace, const char* fecha) {
+  const std::string c = std::string("D.") + fecha;
+  return std::string("SELECT I.idProducto FROM ") + documentos + " D JOIN " + items + " I ON I." + enlace +
+         " = D.id WHERE I.idProducto IS NOT NULL AND " + c + " >= date(?, ?, '-2 days') AND " + MomentoLocal(c) +
+         " > datetime(?, 'localtime', ?)";
+}
+
 // The conditions the list and the export share, in the list's order.
 void CondicionesComunes(TCondicionesLista& w, const TFiltrosProductos& f, bool exportar) {
   const std::string ahora = Ahora(f);
@@ -49,17 +63,20 @@ void CondicionesComunes(TCondicionesLista& w, const TFiltrosProductos& f, bool e
   if (f.SoloFraccionables) w.Agregar("Productos.bEsFraccionado = 'T'");
   if (f.SoloOferta && !exportar) w.Agregar("Productos.bOferta = 'T'");
   if (f.HorasConMovimientos) {
-    const TValor modificador = TValor::Texto(ModificadorAtras(*f.HorasConMovimientos, true));
-    w.Agregar("(EXISTS (SELECT 1 FROM Ventas V JOIN VentasItems VI ON VI.idVenta = V.id WHERE VI.idProducto = "
-              "Productos.id AND " + MomentoLocal("V.fDocumento") + " > datetime(?, 'localtime', ?)) OR EXISTS "
-              "(SELECT 1 FROM MovStock M JOIN MovStockItems MI ON MI.idMovStock = M.id WHERE MI.idProducto = "
-              "Productos.id AND " + MomentoLocal("M.fMovimiento") + " > datetime(?, 'localtime', ?)))",
-              {TValor::Texto(ahora), modificador, TValor::Texto(ahora), modificador});
+    const TValor desde = TValor::Texto(ahora), atras = TValor::Texto(ModificadorAtras(*f.HorasConMovimientos, true));
+    w.Agregar("(Productos.id IN (" + ProductosDesde("Ventas", "VentasItems", "idVenta", "fDocumento") +
+                  ") OR Productos.id IN (" + ProductosDesde("MovStock", "MovStockItems", "idMovStock", "fMovimiento") +
+                  "))",
+              {desde, atras, desde, atras, desde, atras, desde, atras});
   }
-  if (f.DiasSinVentas && !exportar)
-    w.Agregar("NOT EXISTS (SELECT 1 FROM Ventas V JOIN VentasItems VI ON VI.idVenta = V.id WHERE VI.idProducto = "
-              "Productos.id AND " + MomentoLocal("V.fDocumento") + " > datetime(?, 'localtime', ?))",
-              {TValor::Texto(ahora), TValor::Texto(ModificadorAtras(*f.DiasSinVentas, false))});
+  // (The gathered ids leave out the items without a product: one NULL
+  // among them would make NOT IN false for every product.)
+  if (f.DiasSinVentas && !exportar) {
+    const TValor desde = TValor::Texto(ahora), atras = TValor::Texto(ModificadorAtras(*f.DiasSinVentas, false));
+    w.Agregar("(Productos.id IS NULL OR Productos.id NOT IN (" +
+                  ProductosDesde("Ventas", "VentasItems", "idVenta", "fDocumento") + "))",
+              {desde, atras, desde, atras});
+  }
   if (f.Modificados) {
     if (exportar)
       AgregarModificados(w, TModificados{f.Modificados->N, true, true}, "UpdatedOn", ahora);

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
@@ -179,6 +180,53 @@ TEST_F(ListaProductos, LaConsultaMuestraLosVigentesMarcadosConSusLeyendas) {
     EXPECT_EQ(Texto(r, IdProducto(c.producto), c.campo), c.valor);
   }
   EXPECT_NEAR(Real(r, IdProducto(1), "Neto"), 100 / 1.21, 1e-4);
+}
+
+// "Con movimientos en las últimas N horas" (a sale or a stock movement) and
+// "Sin ventas en los últimos N días", on sales and movements of a few ages;
+// a sale line without a product hides no product from the second.
+TEST_F(ListaProductos, LosFiltrosDeMovimientosYDeDiasSinVentasMiranLaFechaDeCadaComprobante) {
+  auto venta = [](const std::string& id, double horas, std::vector<std::string> productos) {
+    Fila("Ventas", {{"id", L(id)}, {"fDocumento", L(Hace(horas))}});
+    int linea = 0;
+    for (const std::string& p : productos)
+      Fila("VentasItems", {{"id", L(id + "-" + std::to_string(++linea))}, {"idVenta", L(id)},
+                           {"idProducto", p.empty() ? "NULL" : L(p)}});
+  };
+  auto movimiento = [](const std::string& id, double horas, const std::string& producto) {
+    Fila("MovStock", {{"id", L(id)}, {"fMovimiento", L(Hace(horas))}});
+    Fila("MovStockItems", {{"id", L(id + "-1")}, {"idMovStock", L(id)}, {"idProducto", L(producto)}});
+  };
+  venta("v-reciente", 2, {IdProducto(1), ""});
+  venta("v-vieja", 40 * 24, {IdProducto(2)});
+  venta("v-limite", 30 * 24 + 12, {IdProducto(5)});  // half a day before 30 days
+  movimiento("m-reciente", 3, IdProducto(3));
+  movimiento("m-viejo", 100, IdProducto(4));
+  movimiento("m-limite", 10.5, IdProducto(7));  // half an hour before 10 hours
+  const struct {
+    std::optional<int> horas, dias;
+    std::vector<int> esperados;
+  } casos[] = {
+      {10, std::nullopt, {1, 3}},
+      {200, std::nullopt, {1, 3, 4, 7}},
+      {2000, std::nullopt, {1, 2, 3, 4, 5, 7}},
+      {std::nullopt, 30, {2, 3, 4, 5, 7}},
+      {std::nullopt, 60, {3, 4, 7}},
+      {200, 30, {3, 4, 7}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::to_string(c.horas.value_or(-1)) + " horas, " + std::to_string(c.dias.value_or(-1)) + " días");
+    TFiltrosProductos filtros;
+    filtros.HorasConMovimientos = c.horas;
+    filtros.DiasSinVentas = c.dias;
+    const TSentenciaSQL s = ConsultaListProductos(filtros, ColumnasDeCopia(productos_), 0);
+    TkbmMemTable r;
+    CargarQueryDesdeFS(s.Texto, s.Parametros, r);
+    ASSERT_TRUE(r.Active());
+    std::vector<std::string> esperados;
+    for (int n : c.esperados) esperados.push_back(IdProducto(n));
+    EXPECT_EQ(Ids(r), esperados);
+  }
 }
 
 TEST_F(ListaProductos, LaPromocionPorBultoBajaElPrecioBajoAmbosSeparadores) {
