@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -570,10 +571,10 @@ void TDataSet::Post() {
     Fila* f = FilaActual();
     estado_ = TDataSetState::dsBrowse;
     if (!f) return;
-    f->valores = std::move(buffer_);
+    const std::vector<TValor> anteriores = std::exchange(f->valores, std::move(buffer_));
     f->sello = NuevoSello();
     buffer_.clear();
-    DespuesDePost(*f, false);
+    DespuesDePost(*f, &anteriores);
     Notificar(TEventoDataSet::FilaCambiada, actual_);
     return;
   }
@@ -591,7 +592,7 @@ void TDataSet::Post() {
   orden_.insert(donde, nueva);
   estado_ = TDataSetState::dsBrowse;
   const uint64_t cambiosAntes = cambiosOrden_;
-  DespuesDePost(*nueva, true);
+  DespuesDePost(*nueva, nullptr);
   if (cambiosOrden_ == cambiosAntes && !(filtrado_ && filtro_) && vista_.size() + 1 == orden_.size()) {
     // No filter and the order left as it was: the view is the order, so the
     // row takes the same place in it. Rebuilding the view here instead would

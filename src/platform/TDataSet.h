@@ -401,8 +401,10 @@ class TDataSet {
   // Hooks for subclasses (indexes, kept sort order). AntesDePost sees the
   // values about to be posted (fila: the row being edited, null for a new
   // one) and may throw to refuse them; the data set stays in edit state.
+  // DespuesDePost sees the posted row and, for an edited one, the values it
+  // had before (null for a new row).
   virtual void AntesDePost(const std::vector<TValor>& valores, const Fila* fila) {}
-  virtual void DespuesDePost(Fila& fila, bool nueva) {}
+  virtual void DespuesDePost(Fila& fila, const std::vector<TValor>* anteriores) {}
   virtual void AntesDeBorrar(Fila& fila) {}
   virtual void DespuesDeVaciar() {}
   virtual void AlReordenar() {}

@@ -493,28 +493,40 @@ void TkbmMemTable::AplicarOrden() {
   Notificar(TEventoDataSet::Reiniciado, -1);
 }
 
-// Puts a posted row in its place in every maintained index. Returns whether
-// it moved in the current index (so the order of the rows changed).
-bool TkbmMemTable::Mantener(Fila& fila, bool nueva) {
+namespace {
+// Posts of in-memory tables whose indexes are being brought up to date on
+// this thread: more than one while an observer posts from a notice of
+// another post.
+thread_local int gPostsEnCurso = 0;
+struct PostEnCurso {
+  PostEnCurso() { ++gPostsEnCurso; }
+  ~PostEnCurso() { --gPostsEnCurso; }
+  PostEnCurso(const PostEnCurso&) = delete;
+  PostEnCurso& operator=(const PostEnCurso&) = delete;
+};
+}  // namespace
+
+// Puts a posted row in its place in every maintained index (`anteriores`:
+// the values an edited row had, null for a new row). Returns whether it
+// moved in the current index (so the order of the rows changed).
+bool TkbmMemTable::Mantener(Fila& fila, const std::vector<TValor>* anteriores) {
   bool movida = false;
   auto menor = [](const Indice& ix) {
     return [&ix](const Fila* a, const Fila* b) { return ix.Comparar(a->valores, b->valores) < 0; };
   };
-  // What AntesDePost saw of this very post, used once.
-  const size_t cuantos = indices_.size() + (indiceSort_ ? 1 : 0);
-  const bool anotada = !nueva && filaAnotada_ == &fila && claveIgual_.size() == cuantos;
-  filaAnotada_ = nullptr;
-  size_t cual = 0;
+  // An edit that leaves an index's key as it was leaves the row between the
+  // same neighbours there, and the row need not be looked for among all the
+  // rows. Not within a post made while another post's notices go out: a
+  // table not told of the first one yet still holds the row where the values
+  // before it put it, not where this post's previous values would.
+  const bool atajo = anteriores != nullptr && gPostsEnCurso == 1 && anteriores->size() == fila.valores.size();
   auto uno = [&](Indice& ix) {
-    const bool igual = anotada && claveIgual_[cual++] != 0;
     if (!mantenerIndices_) return ix.Invalidar();
     if (!ix.vigente) return;
-    // An edit that leaves the key as it was leaves the row between the same
-    // neighbours.
-    if (igual) return;
+    if (atajo && !ix.campos.empty() && ix.Comparar(*anteriores, fila.valores) == 0) return;
     auto& v = ix.filas;
     const auto m = menor(ix);
-    if (!nueva) {
+    if (anteriores) {
       auto it = std::find(v.begin(), v.end(), &fila);
       if (it != v.end()) {
         // Still between its neighbours: the key did not move it.
@@ -557,25 +569,13 @@ void TkbmMemTable::VerificarUnicos(const std::vector<TValor>& valores, const Fil
 // ---- Hooks: this table changed its rows -----------------------------------
 
 void TkbmMemTable::AntesDePost(const std::vector<TValor>& valores, const Fila* fila) {
-  for (TkbmMemTable* m : Grupo()) m->AnotarClaves(valores, fila);
   for (TkbmMemTable* m : Grupo()) m->VerificarUnicos(valores, fila);
 }
 
-void TkbmMemTable::AnotarClaves(const std::vector<TValor>& valores, const Fila* fila) {
-  filaAnotada_ = fila;
-  claveIgual_.clear();
-  if (!fila) return;
-  auto uno = [&](const Indice& ix) {
-    // An index whose fields are not resolved yet is looked for as before.
-    bool igual = !ix.campos.empty() && ix.Comparar(fila->valores, valores) == 0;
-    claveIgual_.push_back(igual ? 1 : 0);
-  };
-  for (const auto& ix : indices_) uno(*ix);
-  if (indiceSort_) uno(*indiceSort_);
-}
-
-void TkbmMemTable::DespuesDePost(Fila& fila, bool nueva) {
-  const bool movida = Mantener(fila, nueva);
+void TkbmMemTable::DespuesDePost(Fila& fila, const std::vector<TValor>* anteriores) {
+  const PostEnCurso enCurso;
+  const bool nueva = anteriores == nullptr;
+  const bool movida = Mantener(fila, anteriores);
   if (ordenActual_ && ordenActual_->vigente && (nueva || movida)) {
     Orden() = ordenActual_->filas;
     // A new row is placed by the data set itself; an edited one that moved
@@ -586,7 +586,7 @@ void TkbmMemTable::DespuesDePost(Fila& fila, bool nueva) {
     }
   }
   for (TkbmMemTable* m : Grupo())
-    if (m != this) m->FilaPostadaPorOtra(fila, nueva);
+    if (m != this) m->FilaPostadaPorOtra(fila, anteriores);
 }
 
 void TkbmMemTable::AntesDeBorrar(Fila& fila) {
@@ -622,9 +622,10 @@ int TkbmMemTable::PosicionEnVista(const Fila* f) const {
   return it == v.end() ? -1 : static_cast<int>(it - v.begin());
 }
 
-void TkbmMemTable::FilaPostadaPorOtra(Fila& fila, bool nueva) {
+void TkbmMemTable::FilaPostadaPorOtra(Fila& fila, const std::vector<TValor>* anteriores) {
+  const bool nueva = anteriores == nullptr;
   if (nueva) Orden().push_back(&fila);
-  const bool movida = Mantener(fila, nueva);
+  const bool movida = Mantener(fila, anteriores);
   const bool ordenada = ordenActual_ && ordenActual_->vigente;
   if (ordenada && (nueva || movida)) Orden() = ordenActual_->filas;
   if (nueva) {

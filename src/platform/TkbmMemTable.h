@@ -153,7 +153,7 @@ class TkbmMemTable : public TDataSet {
 
  protected:
   void AntesDePost(const std::vector<TValor>& valores, const Fila* fila) override;
-  void DespuesDePost(Fila& fila, bool nueva) override;
+  void DespuesDePost(Fila& fila, const std::vector<TValor>* anteriores) override;
   void AntesDeBorrar(Fila& fila) override;
   void DespuesDeVaciar() override;
   void AlReordenar() override;
@@ -172,25 +172,18 @@ class TkbmMemTable : public TDataSet {
   std::string ConstruirTodos(bool forzar, bool soloPendientes = false);
   bool Disponible(Indice& ix);
   void VerificarUnicos(const std::vector<TValor>& valores, const Fila* fila);
-  bool Mantener(Fila& fila, bool nueva);
+  bool Mantener(Fila& fila, const std::vector<TValor>* anteriores);
   void Quitar(const Fila& fila);
   void OrdenNatural();
   void AplicarOrden();
   void Resincronizar();
-  void FilaPostadaPorOtra(Fila& fila, bool nueva);
+  void FilaPostadaPorOtra(Fila& fila, const std::vector<TValor>* anteriores);
   void FilaBorradaPorOtra(Fila& fila);
   void VaciadaPorOtra();
   int PosicionEnVista(const Fila* f) const;
   bool BuscarEnIndice(Indice& ix, const std::vector<TValor>& clave);
   void TerminarCargaMasiva();
   class CargaDeValores;
-
-  // The edited row AntesDePost saw last and, for each index and then the
-  // sort index, whether the post leaves the row's key as it was: such a row
-  // keeps its place, and Mantener need not look for it among all the rows.
-  void AnotarClaves(const std::vector<TValor>& valores, const Fila* fila);
-  const Fila* filaAnotada_ = nullptr;
-  std::vector<char> claveIgual_;
 
   std::vector<std::unique_ptr<Indice>> indices_;
   std::unique_ptr<Indice> indiceSort_;  // the index of SortOn

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <set>
 #include <string>
@@ -1062,4 +1063,168 @@ TEST(MemTable, MarcadoresSiguenASuFilaEnUnaVistaQueCambia) {
   // Emptied: no mark is left.
   t.EmptyDataSet();
   for (const auto& m : marcas) EXPECT_FALSE(t.BookmarkValid(m.first));
+}
+
+namespace {
+// True when a walk of the index's order reads iCantidad never decreasing
+// and counts every row.
+testing::AssertionResult CantidadesEnOrden(TkbmMemTable& d, const char* indice, int filas) {
+  d.SetIndexName(indice);
+  int n = 0;
+  int anterior = INT_MIN;
+  std::string ids;
+  for (d.First(); !d.Eof(); d.Next(), ++n) {
+    const int c = d.FieldByName("iCantidad").AsInteger();
+    ids += d.FieldByName("id").AsString() + "=" + std::to_string(c) + " ";
+    if (c < anterior) return testing::AssertionFailure() << indice << " fuera de orden: " << ids;
+    anterior = c;
+  }
+  if (n != filas) return testing::AssertionFailure() << indice << ": " << n << " filas";
+  return testing::AssertionSuccess();
+}
+}  // namespace
+
+// An observer called while the post is checked (the unique index that
+// orders the table is rebuilt there) redefines another index on the field
+// the post changes.
+TEST(MemTable, IndiceRedefinidoDuranteElPost) {
+  TkbmMemTable t;
+  Preparar(t);
+  t.AddIndex("ixdID", "id", ixPrimary);
+  t.AddIndex("ixOtro", "rPrecio");
+  t.SetIndexName("ixdID");
+  // Indexes left behind, maintenance back on: the next post builds ixdID.
+  t.SetEnableIndexes(false);
+  t.First();
+  t.Edit();
+  t.FieldByName("sNombre").SetAsString("x");
+  t.Post();
+  t.SetEnableIndexes(true);
+  bool armado = true;
+  t.AgregarObservador([&](TEventoDataSet e, int) {
+    if (e != TEventoDataSet::Reiniciado || !armado) return;
+    armado = false;
+    t.AddIndex("ixOtro", "iCantidad");
+  });
+  t.First();  // id0, cantidad 0
+  t.Edit();
+  t.FieldByName("iCantidad").SetAsInteger(999);
+  t.Post();
+  EXPECT_FALSE(armado);
+  EXPECT_TRUE(t.Locate("iCantidad", {TValor::Entero(999)}));
+  EXPECT_TRUE(CantidadesEnOrden(t, "ixOtro", 5));
+}
+
+// A post of a row refused by the table; then the twin, closed, is opened by
+// an observer during a later post of that row, which changes the key the
+// twin's index reads.
+TEST(MemTable, GemeloAbiertoDuranteUnPostTrasUnPostRechazado) {
+  TkbmMemTable t;
+  Preparar(t);
+  t.AddIndex("ixdID", "id", ixPrimary);
+  TkbmMemTable g;
+  g.SetAttachedTo(&t);
+  g.Open();
+  g.AddIndex("ixCant", "iCantidad");
+  // Refused: id1 is taken.
+  t.First();
+  const TDataSet::Bookmark marca = t.GetBookmark();
+  t.Edit();
+  t.FieldByName("id").SetAsString("id1");
+  EXPECT_THROW(t.Post(), Exception);
+  t.Cancel();
+  g.Close();
+  // ixdID left behind and made the order: the next post builds it.
+  t.SetIndexName("ixdID");
+  t.SetEnableIndexes(false);
+  t.GotoBookmark(marca);
+  t.Edit();
+  t.FieldByName("sNombre").SetAsString("x");
+  t.Post();
+  t.SetEnableIndexes(true);
+  bool armado = true;
+  t.AgregarObservador([&](TEventoDataSet e, int) {
+    if (e != TEventoDataSet::Reiniciado || !armado) return;
+    armado = false;
+    g.Open();
+  });
+  t.GotoBookmark(marca);
+  t.Edit();
+  t.FieldByName("iCantidad").SetAsInteger(-5);
+  t.Post();
+  EXPECT_FALSE(armado);
+  ASSERT_TRUE(g.Active());
+  EXPECT_TRUE(g.Locate("iCantidad", {TValor::Entero(-5)}));
+  EXPECT_TRUE(CantidadesEnOrden(g, "ixCant", 5));
+}
+
+// A twin's observer, told of the row another table posted, tries a post of
+// that same row that the table refuses; a later twin is told of the first
+// post afterwards.
+TEST(MemTable, PostRechazadoDentroDelAvisoDeOtroGemelo) {
+  TkbmMemTable t;
+  Preparar(t);
+  t.AddIndex("ixdID", "id", ixPrimary);
+  TkbmMemTable g1, g2;
+  g1.SetAttachedTo(&t);
+  g2.SetAttachedTo(&t);
+  g1.Open();
+  g2.Open();
+  g2.AddIndex("ixCant", "iCantidad");
+  t.First();  // id3, cantidad 30
+  const TDataSet::Bookmark marca = t.GetBookmark();
+  bool armado = true, rechazado = false;
+  g1.AgregarObservador([&](TEventoDataSet e, int) {
+    if (e != TEventoDataSet::FilaCambiada || !armado) return;
+    armado = false;
+    g1.GotoBookmark(marca);
+    g1.Edit();
+    g1.FieldByName("id").SetAsString("id1");  // taken
+    try {
+      g1.Post();
+    } catch (const Exception&) {
+      rechazado = true;
+      g1.Cancel();
+    }
+  });
+  t.Edit();
+  t.FieldByName("iCantidad").SetAsInteger(-5);
+  t.Post();
+  EXPECT_TRUE(rechazado);
+  EXPECT_TRUE(g2.Locate("iCantidad", {TValor::Entero(-5)}));
+  EXPECT_TRUE(CantidadesEnOrden(g2, "ixCant", 5));
+}
+// A twin's observer, told of the row another table posted, posts that row
+// again (a field no index reads); a later twin, told of that second post
+// before the first, finds the row by the key the first post gave it.
+TEST(MemTable, PostDentroDelAvisoDeOtroGemeloYElGemeloSiguiente) {
+  TkbmMemTable t;
+  Preparar(t);
+  TkbmMemTable g1, g2;
+  g1.SetAttachedTo(&t);
+  g2.SetAttachedTo(&t);
+  g1.Open();
+  g2.Open();
+  g2.AddIndex("ixCant", "iCantidad");
+  t.First();  // id3, cantidad 30
+  const TDataSet::Bookmark marca = t.GetBookmark();
+  bool armado = true;
+  std::vector<bool> hallada;  // g2 finds the row by its new quantity, at each notice
+  g1.AgregarObservador([&](TEventoDataSet e, int) {
+    if (e != TEventoDataSet::FilaCambiada || !armado) return;
+    armado = false;
+    g1.GotoBookmark(marca);
+    g1.Edit();
+    g1.FieldByName("sNombre").SetAsString("otro");
+    g1.Post();
+  });
+  g2.AgregarObservador([&](TEventoDataSet e, int) {
+    if (e == TEventoDataSet::FilaCambiada) hallada.push_back(g2.Locate("iCantidad", {TValor::Entero(-5)}));
+  });
+  t.Edit();
+  t.FieldByName("iCantidad").SetAsInteger(-5);
+  t.Post();
+  EXPECT_FALSE(armado);
+  EXPECT_EQ(hallada, (std::vector<bool>{true, true}));
+  EXPECT_TRUE(CantidadesEnOrden(g2, "ixCant", 5));
 }
