@@ -264,11 +264,18 @@ void TTCPHttpThrd::Execute() {
     return PermisoDeCuerpo(s, largo, reserva);
   };
   try {
+    // A new connection has been idle since it was accepted (its stamp is
+    // taken then, in the order the listener accepts), not since its thread
+    // got to run: under load threads start out of order, and the oldest
+    // idle connection, the first to go when room is needed, is the first
+    // one accepted.
+    bool primera = true;
     while (!Terminated()) {
       reserva.Devolver();
       // Idle until the next request's first bytes arrive (bytes a client
       // sent ahead are already in the reader: not idle then).
-      ociosaDesdeNs_.store(AhoraMonotonoNs());
+      if (!primera) ociosaDesdeNs_.store(AhoraMonotonoNs());
+      primera = false;
       ociosa_.store(!lector.TieneDatos());
       TSolicitudHTTP s;
       const TResultadoLectura r = LeerSolicitud(lector, s, limites_, decidir);
