@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -1082,6 +1083,26 @@ testing::AssertionResult CantidadesEnOrden(TkbmMemTable& d, const char* indice, 
   if (n != filas) return testing::AssertionFailure() << indice << ": " << n << " filas";
   return testing::AssertionSuccess();
 }
+
+// With ixdID the table's order, a post of the row at `fila` made with index
+// maintenance off leaves the indexes behind, so the next post rebuilds ixdID
+// while it is checked and the table tells its observers it was reordered:
+// `accion` runs at the first such notice (`armado` cleared then).
+void RezagarIndicesYAvisarUnaVez(TkbmMemTable& t, TDataSet::Bookmark fila, bool& armado, std::function<void()> accion) {
+  t.SetIndexName("ixdID");
+  t.SetEnableIndexes(false);
+  t.GotoBookmark(fila);
+  t.Edit();
+  t.FieldByName("sNombre").SetAsString("x");
+  t.Post();
+  t.SetEnableIndexes(true);
+  armado = true;
+  t.AgregarObservador([&armado, accion](TEventoDataSet e, int) {
+    if (e != TEventoDataSet::Reiniciado || !armado) return;
+    armado = false;
+    accion();
+  });
+}
 }  // namespace
 
 // An observer called while the post is checked (the unique index that
@@ -1093,19 +1114,9 @@ TEST(MemTable, IndiceRedefinidoDuranteElPost) {
   t.AddIndex("ixdID", "id", ixPrimary);
   t.AddIndex("ixOtro", "rPrecio");
   t.SetIndexName("ixdID");
-  // Indexes left behind, maintenance back on: the next post builds ixdID.
-  t.SetEnableIndexes(false);
   t.First();
-  t.Edit();
-  t.FieldByName("sNombre").SetAsString("x");
-  t.Post();
-  t.SetEnableIndexes(true);
   bool armado = true;
-  t.AgregarObservador([&](TEventoDataSet e, int) {
-    if (e != TEventoDataSet::Reiniciado || !armado) return;
-    armado = false;
-    t.AddIndex("ixOtro", "iCantidad");
-  });
+  RezagarIndicesYAvisarUnaVez(t, t.GetBookmark(), armado, [&] { t.AddIndex("ixOtro", "iCantidad"); });
   t.First();  // id0, cantidad 0
   t.Edit();
   t.FieldByName("iCantidad").SetAsInteger(999);
@@ -1134,20 +1145,8 @@ TEST(MemTable, GemeloAbiertoDuranteUnPostTrasUnPostRechazado) {
   EXPECT_THROW(t.Post(), Exception);
   t.Cancel();
   g.Close();
-  // ixdID left behind and made the order: the next post builds it.
-  t.SetIndexName("ixdID");
-  t.SetEnableIndexes(false);
-  t.GotoBookmark(marca);
-  t.Edit();
-  t.FieldByName("sNombre").SetAsString("x");
-  t.Post();
-  t.SetEnableIndexes(true);
   bool armado = true;
-  t.AgregarObservador([&](TEventoDataSet e, int) {
-    if (e != TEventoDataSet::Reiniciado || !armado) return;
-    armado = false;
-    g.Open();
-  });
+  RezagarIndicesYAvisarUnaVez(t, marca, armado, [&] { g.Open(); });
   t.GotoBookmark(marca);
   t.Edit();
   t.FieldByName("iCantidad").SetAsInteger(-5);
