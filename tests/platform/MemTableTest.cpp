@@ -1103,6 +1103,20 @@ void RezagarIndicesYAvisarUnaVez(TkbmMemTable& t, TDataSet::Bookmark fila, bool&
     accion();
   });
 }
+
+// The test rows in a table and two twins of it, told of its posts in that
+// order; the second twin keeps an index on the quantity.
+struct TablaYDosGemelos {
+  TkbmMemTable t, g1, g2;
+  TablaYDosGemelos() {
+    Preparar(t);
+    g1.SetAttachedTo(&t);
+    g2.SetAttachedTo(&t);
+    g1.Open();
+    g2.Open();
+    g2.AddIndex("ixCant", "iCantidad");
+  }
+};
 }  // namespace
 
 // An observer called while the post is checked (the unique index that
@@ -1161,15 +1175,9 @@ TEST(MemTable, GemeloAbiertoDuranteUnPostTrasUnPostRechazado) {
 // that same row that the table refuses; a later twin is told of the first
 // post afterwards.
 TEST(MemTable, PostRechazadoDentroDelAvisoDeOtroGemelo) {
-  TkbmMemTable t;
-  Preparar(t);
+  TablaYDosGemelos d;
+  TkbmMemTable &t = d.t, &g1 = d.g1, &g2 = d.g2;
   t.AddIndex("ixdID", "id", ixPrimary);
-  TkbmMemTable g1, g2;
-  g1.SetAttachedTo(&t);
-  g2.SetAttachedTo(&t);
-  g1.Open();
-  g2.Open();
-  g2.AddIndex("ixCant", "iCantidad");
   t.First();  // id3, cantidad 30
   const TDataSet::Bookmark marca = t.GetBookmark();
   bool armado = true, rechazado = false;
@@ -1193,18 +1201,13 @@ TEST(MemTable, PostRechazadoDentroDelAvisoDeOtroGemelo) {
   EXPECT_TRUE(g2.Locate("iCantidad", {TValor::Entero(-5)}));
   EXPECT_TRUE(CantidadesEnOrden(g2, "ixCant", 5));
 }
+
 // A twin's observer, told of the row another table posted, posts that row
 // again (a field no index reads); a later twin, told of that second post
 // before the first, finds the row by the key the first post gave it.
 TEST(MemTable, PostDentroDelAvisoDeOtroGemeloYElGemeloSiguiente) {
-  TkbmMemTable t;
-  Preparar(t);
-  TkbmMemTable g1, g2;
-  g1.SetAttachedTo(&t);
-  g2.SetAttachedTo(&t);
-  g1.Open();
-  g2.Open();
-  g2.AddIndex("ixCant", "iCantidad");
+  TablaYDosGemelos d;
+  TkbmMemTable &t = d.t, &g1 = d.g1, &g2 = d.g2;
   t.First();  // id3, cantidad 30
   const TDataSet::Bookmark marca = t.GetBookmark();
   bool armado = true;
