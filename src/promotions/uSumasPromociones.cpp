@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/TkbmMemTable.h"
@@ -14,11 +15,11 @@ const Currency kCien = Currency::FromInt(100);
 
 namespace {
 // NormalizarClavePromocion into `r`, which keeps its room.
-void NormalizarClaveEn(const std::string& texto, std::string& r) {
+void NormalizarClaveEn(std::string_view texto, std::string& r) {
   size_t i = 0, f = texto.size();
   while (i < f && EsBlanco(static_cast<unsigned char>(texto[i]))) ++i;
   while (f > i && EsBlanco(static_cast<unsigned char>(texto[f - 1]))) --f;
-  r.assign(texto, i, f - i);
+  r.assign(texto.substr(i, f - i));
   for (char& c : r)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 }
@@ -67,19 +68,44 @@ void SumarPromocionPanel(PromocionesArray& a, const std::string& id, const std::
 namespace {
 // SumarPromocionPanel over many rows: each entry found by its key in a map
 // instead of a walk of the entries, the key normalised into kept room.
+// Consecutive sums under the same raw id (the rows of one promotion) go to
+// the entry of the last one without building the key again.
 struct SumasPanel {
   PromocionesArray& sumas;
   std::unordered_map<std::string, size_t> posicion;
   std::string clave;
-  void Sumar(const std::string& id, const std::string& leyenda, Currency monto) {
+  struct Ultima {
+    std::string id;
+    size_t entrada = 0;
+    bool hay = false;
+  };
+  // `leyenda()` gives the legend, asked only for a new entry.
+  template <typename Leyenda>
+  void Sumar(Ultima& ultima, std::string_view id, const Leyenda& leyenda, Currency monto) {
+    if (ultima.hay && ultima.id == id) {
+      sumas[ultima.entrada].Monto += monto;
+      return;
+    }
     NormalizarClaveEn(id, clave);
     auto [it, nueva] = posicion.try_emplace(clave, sumas.size());
     if (nueva)
-      AgregarAlPanel(sumas, clave, leyenda, monto);
+      AgregarAlPanel(sumas, clave, leyenda(), monto);
     else
       sumas[it->second].Monto += monto;
+    ultima.id.assign(id);
+    ultima.entrada = it->second;
+    ultima.hay = true;
   }
 };
+
+// The text of a field as AsString gives it: a text value read in place,
+// any other through `room`.
+std::string_view TextoDeCampo(const TField& f, std::string& room) {
+  const TValor& v = f.Value();
+  if (v.tipo() == TValor::Tipo::Texto) return v.texto();
+  room = f.AsString();
+  return room;
+}
 }  // namespace
 
 PromocionesArray CalcularSumasPanel(TkbmMemTable& renglones, const std::function<TRengVentas*()>& linea, bool conIVA) {
@@ -92,6 +118,8 @@ PromocionesArray CalcularSumasPanel(TkbmMemTable& renglones, const std::function
       const TField& promociones = renglones.FieldByName("rPromociones");
       const TField& idPromocion = renglones.FieldByName("idPromocion");
       const TField& leyenda = renglones.FieldByName("sLeyendaTicket");
+      SumasPanel::Ultima ultimaApilada, ultimaFila;
+      std::string textoId;
       for (renglones.First(); !renglones.Eof(); renglones.Next()) {
         // The VAT factor read only for a row that adds to the panel.
         std::optional<Currency> factor;
@@ -104,11 +132,14 @@ PromocionesArray CalcularSumasPanel(TkbmMemTable& renglones, const std::function
         Currency apilado;
         if (r && r->PromocionTipo0.Activa) {
           apilado = conFactor(Currency::FromDouble(r->PromocionTipo0.Valor2));
-          panel.Sumar(r->PromocionTipo0.Texto1, r->PromocionTipo0.Texto2, apilado);
+          panel.Sumar(
+              ultimaApilada, r->PromocionTipo0.Texto1, [&] { return r->PromocionTipo0.Texto2; }, apilado);
         }
         const Currency promo = promociones.AsCurrency();
         if (promo != Currency())
-          panel.Sumar(idPromocion.AsString(), leyenda.AsString(), conFactor(promo) - apilado);
+          panel.Sumar(
+              ultimaFila, TextoDeCampo(idPromocion, textoId), [&] { return leyenda.AsString(); },
+              conFactor(promo) - apilado);
       }
     }
   } catch (...) {
