@@ -69,6 +69,19 @@ class Currency {
   // range of the 64-bit count.
   static int64_t DividirAncho(__int128 num, int64_t den) {
     if (den == 0) throw EConvertError("División por cero en un importe");
+    // A numerator within 64 bits (every amount of a sale line) divides in
+    // 64 bits: the same quotient and rounding without the 128-bit division.
+    // (INT64_MIN is left out, so no quotient overflows; with |den| >= 2 the
+    // quotient is below 2^62 and takes its rounding step safely.)
+    if (num > std::numeric_limits<int64_t>::min() && num <= std::numeric_limits<int64_t>::max()) {
+      const int64_t n = static_cast<int64_t>(num);
+      int64_t q = n / den;
+      const int64_t r = n % den;
+      const uint64_t ur = r < 0 ? 0 - static_cast<uint64_t>(r) : static_cast<uint64_t>(r);
+      const uint64_t ud = den < 0 ? 0 - static_cast<uint64_t>(den) : static_cast<uint64_t>(den);
+      if (ur > ud - ur || (ur == ud - ur && (q % 2) != 0)) q += (n < 0) != (den < 0) ? -1 : 1;
+      return q;
+    }
     __int128 q = num / den;
     __int128 r = num % den;
     if (r < 0) r = -r;

@@ -93,6 +93,50 @@ TEST(CurrencyTest, ProductOfAmountsRoundsToFourDecimals) {
   }
 }
 
+// MulDiv and the quotient of amounts: the nearest ten-thousandth, ties to
+// even, for numerators within 64 bits and beyond, divisors of either sign
+// and at the ends of the range.
+TEST(CurrencyTest, QuotientsRoundToNearestTiesToEven) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
+  struct Caso {
+    int64_t a, b, c, raw;
+  } casos[] = {
+      {1, 1, 2, 0},  // 0.5 → 0 (tie, to even)
+      {3, 1, 2, 2},  // 1.5 → 2
+      {-3, 1, 2, -2},
+      {5, 1, -2, -2},  // -2.5 → -2
+      {7, 1, -2, -4},  // -3.5 → -4
+      {1, 1, 3, 0},
+      {2, 1, 3, 1},
+      {-2, 1, 3, -1},
+      {-2, 1, -3, 1},
+      {kMax, 1, 1, kMax},
+      {kMax, 1, -1, -kMax},
+      {kMin + 1, 1, -1, kMax},
+      {kMax, 1, kMin, -1},                            // just under one in size: away from zero
+      {kMax / 2, 1, kMin, 0},                         // just under a half
+      {int64_t{1} << 31, int64_t{1} << 31, kMax, 1},  // 2^62 over 2^63 - 1: just over a half
+      {kMin, 1, 1, kMin},
+      {kMin, 1, 2, kMin / 2},
+      // Numerators past 64 bits.
+      {3037000500, 3037000500, 10000, 922337203700025},
+      {int64_t{1} << 62, 4, 8, int64_t{1} << 61},
+      {kMax, 3, 6, kMax / 2 + 1},  // (2^63 - 1) / 2 = ...0.5, odd quotient: up
+      {-kMax, 3, 6, -(kMax / 2 + 1)},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::to_string(c.a) + " x " + std::to_string(c.b) + " / " + std::to_string(c.c));
+    EXPECT_EQ(Currency::MulDiv(Currency::FromRaw(c.a), Currency::FromRaw(c.b), Currency::FromRaw(c.c)).Raw(), c.raw);
+  }
+  EXPECT_EQ((Currency::FromInt(2) / Currency::FromInt(3)).Raw(), 6667);
+  EXPECT_EQ((Currency::FromRaw(1) / Currency::FromRaw(-3)).Raw(), -3333);
+  EXPECT_EQ((Currency::FromRaw(kMax) / Currency::FromInt(1)).Raw(), kMax);
+  EXPECT_THROW(Currency::MulDiv(Currency::FromRaw(kMin), Currency::FromRaw(1), Currency::FromRaw(-1)), EConvertError);
+  EXPECT_THROW(Currency::MulDiv(Currency::FromRaw(kMax), Currency::FromRaw(2), Currency::FromRaw(1)), EConvertError);
+  EXPECT_THROW(Currency::FromInt(1) / Currency(), EConvertError);
+  EXPECT_THROW(Currency::MulDiv(Currency::FromInt(1), Currency::FromInt(1), Currency()), EConvertError);
+}
+
 // A rate or coefficient applied to an amount is rounded once, at the store,
 // with the same ties-to-even rule as every other implicit store.
 TEST(CurrencyTest, ProductByARealFactorRoundsOnceTiesToEven) {
