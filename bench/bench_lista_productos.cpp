@@ -8,7 +8,8 @@
 // of the same 5,000 products (one statement, then each row of a working copy
 // with the main window's seven indexes), beside that UPDATE. The list
 // opened with "Sin ventas en los últimos 30 días" over 300,000 sale lines,
-// beside the list opened without it.
+// beside the list opened without it; the inventory app's products sold in
+// the last month over the same lines, beside the catalogue read by name.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -25,6 +26,7 @@
 #include "entities/catalogue/Familias.h"
 #include "entities/catalogue/Productos.h"
 #include "entities/catalogue/Promociones.h"
+#include "restserver/uRutasConfiguracionHTTP.h"
 
 namespace {
 
@@ -90,12 +92,14 @@ struct Datos {
     // the filter reads and the program's indexes on them.
     Ejecutar(db,
              "CREATE TABLE Ventas (id TEXT(36) PRIMARY KEY, fDocumento TEXT(36));"
-             "CREATE TABLE VentasItems (id TEXT(36) PRIMARY KEY, idVenta TEXT(36), idProducto TEXT(36));");
+             "CREATE TABLE VentasItems (id TEXT(36) PRIMARY KEY, idVenta TEXT(36), idProducto TEXT(36), "
+             "InsertedOn TEXT);");
     Ejecutar(db, "BEGIN");
     sqlite3_stmt* venta = nullptr;
     sqlite3_stmt* linea = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO Ventas (id, fDocumento) VALUES (?, ?)", -1, &venta, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO VentasItems (id, idVenta, idProducto) VALUES (?, ?, ?)", -1, &linea, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO VentasItems (id, idVenta, idProducto, InsertedOn) VALUES (?, ?, ?, ?)", -1,
+                       &linea, nullptr);
     if (venta == nullptr || linea == nullptr) throw std::runtime_error(sqlite3_errmsg(db));
     const TDateTime ahora = Now();
     for (int v = 0; v < kVentas; ++v) {
@@ -110,6 +114,7 @@ struct Datos {
         sqlite3_bind_text(linea, 1, idLinea.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(linea, 2, id.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(linea, 3, producto.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(linea, 4, fecha.c_str(), -1, SQLITE_TRANSIENT);
         if (sqlite3_step(linea) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
         sqlite3_reset(linea);
       }
@@ -120,7 +125,8 @@ struct Datos {
     Ejecutar(db,
              "CREATE INDEX idx_ventas_fdocumento ON Ventas (fDocumento);"
              "CREATE INDEX idx_ventasitems_idventa ON VentasItems (idVenta);"
-             "CREATE INDEX idx_ventasitems_idproducto ON VentasItems (idProducto);");
+             "CREATE INDEX idx_ventasitems_idproducto ON VentasItems (idProducto);"
+             "CREATE INDEX idx_ventasitems_insertedon ON VentasItems (InsertedOn);");
     CargarQueryDesdeFS("SELECT * FROM Productos", copia);
   }
 };
@@ -152,9 +158,7 @@ void BM_AbrirListaProductos(benchmark::State& state) {
 }
 
 // The list opened with "Sin ventas en los últimos 30 días": a third of the
-// sales are that recent, so most products have one. Every sale line is
-// read with its sale's local time (the condition's form lets no index
-// narrow the sales by date), so this grows with the lines kept.
+// sales are that recent, so most products have one.
 void BM_AbrirListaSinVentas(benchmark::State& state) {
   D();
   TFiltrosProductos filtros;
@@ -170,6 +174,28 @@ void BM_AbrirListaSinVentas(benchmark::State& state) {
     }
   }
   state.counters["productos"] = resultado.Active() ? resultado.RecordCount() : 0;
+}
+
+// The inventory app's products sold in the last month and not counted
+// today (none counted), beside the whole catalogue read in the same order.
+void CargarProductos(benchmark::State& state, const std::string& sql, const TParametrosSQL& parametros) {
+  D();
+  TkbmMemTable resultado;
+  for (auto _ : state) {
+    resultado.Close();
+    CargarQueryDesdeFS(sql, parametros, resultado);
+    if (!resultado.Active() || resultado.RecordCount() == 0) {
+      state.SkipWithError("la consulta no dio productos");
+      break;
+    }
+  }
+  state.counters["productos"] = resultado.Active() ? resultado.RecordCount() : 0;
+}
+void BM_ProductosDelUltimoMes(benchmark::State& state) {
+  CargarProductos(state, kSentenciaProductosUltimoMes, {TParametroSQL("contados", TValor::Texto("[]"))});
+}
+void BM_CatalogoPorNombre(benchmark::State& state) {
+  CargarProductos(state, "SELECT * FROM Productos WHERE (DeletedOn IS NULL OR DeletedOn = '') ORDER BY sNombre", {});
 }
 
 void BM_SelectCrudo(benchmark::State& state) {
@@ -296,6 +322,8 @@ void BM_UpdateCrudo(benchmark::State& state) {
 
 BENCHMARK(BM_AbrirListaProductos)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AbrirListaSinVentas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProductosDelUltimoMes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogoPorNombre)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectCrudo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusquedaTrasTecla)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LikeCrudo)->Unit(benchmark::kMillisecond);

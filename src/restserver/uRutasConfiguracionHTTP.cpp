@@ -25,6 +25,13 @@ using json = nlohmann::ordered_json;
 
 TEnlacesRutasLectura EnlacesRutasLectura;
 
+// The ids sold in the month are gathered once through the lines' insertion
+// index (a check per product read every line of the product's history).
+const char* const kSentenciaProductosUltimoMes =
+    "SELECT * FROM Productos WHERE (DeletedOn IS NULL OR DeletedOn = '') AND id IN (SELECT v.idProducto FROM "
+    "VentasItems v WHERE v.InsertedOn >= DATETIME('now', '-30 day')) AND id NOT IN (SELECT value FROM "
+    "json_each(:contados)) ORDER BY sNombre";
+
 namespace {
 
 std::string Escapado(const std::string& s) { return json(s).dump(-1, ' ', false, json::error_handler_t::replace); }
@@ -156,11 +163,7 @@ std::string ProductosUltimoMes(TTCPHttpThrd&, TListaConsulta&) {
     LogDebug(std::string("productosultimomesdeventas: archivo de inventario ilegible: ") + e.what());
   }
   TSQLQuery q;
-  AbrirConsulta(q,
-                "SELECT * FROM Productos WHERE (DeletedOn IS NULL OR DeletedOn = '') AND EXISTS (SELECT 1 FROM "
-                "VentasItems v WHERE v.idProducto = Productos.id AND v.InsertedOn >= DATETIME('now', '-30 day')) AND "
-                "id NOT IN (SELECT value FROM json_each(:contados)) ORDER BY sNombre",
-                {TParametroSQL("contados", TValor::Texto(contados.dump()))});
+  AbrirConsulta(q, kSentenciaProductosUltimoMes, {TParametroSQL("contados", TValor::Texto(contados.dump()))});
   return TextoDeFilas(FilasComoJSON(q, true), false);
 }
 

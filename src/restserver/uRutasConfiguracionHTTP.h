@@ -18,6 +18,10 @@ struct TEnlacesRutasLectura {
 };
 extern TEnlacesRutasLectura EnlacesRutasLectura;
 
+// The products not deleted that have a sale line inserted in the last 30
+// days, less the ids of the JSON array bound as :contados, by name.
+extern const char* const kSentenciaProductosUltimoMes;
+
 // The panel files of the web sales app ("_ppweb.json", "_pmweb.json").
 std::string ArchivoPanel(const std::string& ruta);
 
