@@ -1,8 +1,10 @@
 #pragma once
 // A loopback HTTP server inside a fuzz program: it answers every request
-// with the body set last (status 200, text/xml), so the readers of the tax
-// authority's answers run through the program's own clients, transport
-// included. One connection at a time; the request is read whole and dropped.
+// with the body set last (status 200, text/xml), or with the bytes set last
+// as the whole answer (status line and headers included), so the readers of
+// the tax authority's answers run through the program's own clients,
+// transport included. One connection at a time; the request is read whole
+// and dropped, and the connection closed after the answer.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -34,6 +36,14 @@ class TServidorRespuesta {
   void Responder(std::string cuerpo) {
     std::lock_guard<std::mutex> l(m_);
     cuerpo_ = std::move(cuerpo);
+    entera_ = false;
+  }
+
+  // The next answers are these bytes as they are, with nothing added.
+  void ResponderEntera(std::string respuesta) {
+    std::lock_guard<std::mutex> l(m_);
+    cuerpo_ = std::move(respuesta);
+    entera_ = true;
   }
 
  private:
@@ -43,12 +53,16 @@ class TServidorRespuesta {
       if (c < 0) continue;
       LeerPedido(c);
       std::string cuerpo;
+      bool entera = false;
       {
         std::lock_guard<std::mutex> l(m_);
         cuerpo = cuerpo_;
+        entera = entera_;
       }
-      const std::string respuesta = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
-                                    std::to_string(cuerpo.size()) + "\r\nConnection: close\r\n\r\n" + cuerpo;
+      const std::string respuesta =
+          entera ? cuerpo
+                 : "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
+                       std::to_string(cuerpo.size()) + "\r\nConnection: close\r\n\r\n" + cuerpo;
       for (size_t hecho = 0; hecho < respuesta.size();) {
         const ssize_t n = ::send(c, respuesta.data() + hecho, respuesta.size() - hecho, MSG_NOSIGNAL);
         if (n <= 0) break;
@@ -83,6 +97,7 @@ class TServidorRespuesta {
   int puerto_ = 0;
   std::mutex m_;
   std::string cuerpo_;
+  bool entera_ = false;
 };
 
 // The server every tax-authority service of the program is pointed at, in

@@ -242,6 +242,14 @@ semilla("fuzz_pagos", "clover_venta", b"\x1e\x00" + json.dumps({"access_token": 
 semilla("fuzz_pagos", "clover_pendiente", b"\x1e\x00" + b'{"access_token":"tok","id":"P2","status":"SUCCEEDED"}')
 semilla("fuzz_pagos", "mutual_documento", b"\x1f\x00" + b'{"resultado":{"ayn":"Ana Perez","codafi":"A-1"}}')
 semilla("fuzz_pagos", "mutual_saldo", b"\x1f\x01" + b'{"resultado":{"disponible":"1250.75"}}')
+# Whole answers to the Yappy session's closing and the bank QR order's
+# deletion (status line and headers included), and an affiliate roll.
+semilla("fuzz_pagos", "yappy_cierre", b"\x21\x00" + b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+        b"Transfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n")
+semilla("fuzz_pagos", "bind_baja", b"\x22\x00" + b"HTTP/1.1 204 No Content\r\nx-correlation-id: KESTROVA\r\n\r\n")
+semilla("fuzz_pagos", "bind_baja_continua", b"\x22\x00" + b"HTTP/1.1 100 Continue\r\n\r\n"
+        b"HTTP/1.1 404 Not Found\r\nContent-Length: 2\r\n\r\n{}")
+semilla("fuzz_pagos", "padron", b"\x23\x01" + "sin punto y coma\nJuan;2\n;\n Ana Pérez ; 30111222 \r\n".encode())
 # CliSiTef: the library's steps, records apart by 0x1E, a step's command,
 # field type, lengths and text apart by 0x1F ("F<n>" ends a transaction,
 # "I<n>" is a start's result); the clean-up first, then the payment.

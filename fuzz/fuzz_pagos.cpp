@@ -8,8 +8,12 @@
 // own clients, transport included; their pauses are skipped). The CliSiTef
 // PIN pad's steps come from its library: a stand-in the program's connector
 // loads hands over the input's steps, and the payment dialog answers them
-// as at the counter (offscreen; each box it opens answered at once).
+// as at the counter (offscreen; each box it opens answered at once). The
+// Yappy session's closing and the bank QR order's deletion read nothing but
+// the answer's status line and headers, so there the input is the server's
+// whole answer; the mutual's affiliate roll is the input written to a file.
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QListWidget>
@@ -17,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,7 +48,12 @@
 namespace {
 TServidorRespuesta* servidor = nullptr;
 // The readers the first byte picks from (cases 0 to kLectores - 1).
-constexpr int kLectores = 33;
+constexpr int kLectores = 36;
+// The affiliate roll's file, rewritten with each input.
+std::string rutaPadron;
+// FUZZ_PAGOS_LECTOR=<n> in the environment: every input goes to reader n
+// whatever its first byte (a run spent on one reader); -1: the first byte's.
+int lectorFijo = -1;
 
 int argc = 1;
 char nombre[] = "fuzz_pagos";
@@ -122,6 +132,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // answers a token replaces it, so it stays for the whole run.
   servidor->Responder(R"({"body":{"token":"sesion"}})");
   if (!TYappy::AbrirSesion("dispositivo", "Caja 1", "cajero", "grupo")) std::abort();
+  char plantilla[] = "/tmp/fuzz_pagos_padron_XXXXXX";
+  const int archivo = mkstemp(plantilla);
+  if (archivo < 0) std::abort();
+  ::close(archivo);
+  rutaPadron = plantilla;
+  std::atexit([] { ::unlink(rutaPadron.c_str()); });
+  if (const char* fijo = std::getenv("FUZZ_PAGOS_LECTOR"); fijo != nullptr && *fijo != '\0')
+    lectorFijo = std::atoi(fijo) % kLectores;
   return 0;
 }
 
@@ -138,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
   Currency importe;
   TResultMediosDePago resultado;
   const std::string url = servidor->Url("");
-  switch (datos[0] % kLectores) {
+  switch (lectorFijo >= 0 ? lectorFijo : datos[0] % kLectores) {
     case 0: {
       TOrdenCashlogy orden;
       orden.Modo = modo % 5;
@@ -226,6 +244,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
         ConsultarDocumentoMutual(direccion, "clave", "30111222", estado, id);
       else
         (void)ConsultarSaldoAfiliado(direccion, "clave", "A-1");
+      break;
+    }
+    case 33:
+      // Closing the Yappy session, as the cashier's cancel does. An earlier
+      // input's opening may have left a token no header can carry; the
+      // start's session is opened again then, so the closing is sent.
+      if (TYappy::Token() != "sesion") {
+        servidor->Responder(R"({"body":{"token":"sesion"}})");
+        if (!TYappy::AbrirSesion("dispositivo", "Caja 1", "cajero", "grupo")) std::abort();
+      }
+      servidor->ResponderEntera(texto);
+      (void)TYappy::CerrarSesion();
+      break;
+    case 34:
+      // Deleting the bank QR sale order, as the payment dialog does when it
+      // closes.
+      servidor->ResponderEntera(texto);
+      (void)TQRBind("caja-1", "comercio-1").darDeBajaOrdenDeVenta(4711);
+      break;
+    case 35: {
+      // A document looked up in the affiliate roll (the document as the
+      // cashier may type it: blanks around it, or none at all).
+      std::ofstream(rutaPadron, std::ios::binary | std::ios::trunc)
+          .write(texto.data(), static_cast<std::streamsize>(texto.size()));
+      static const char* const kDocumentos[] = {"30111222", " 30111222\t", ""};
+      std::string nombrePadron;
+      (void)BuscarEnPadronAfiliados(rutaPadron, kDocumentos[modo % 3], nombrePadron);
       break;
     }
     default: {
