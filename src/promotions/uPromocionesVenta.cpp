@@ -17,6 +17,20 @@ std::optional<std::string> TextoNoNulo(const TDataSet& ds, const char* campo) {
   return f->AsString();
 }
 
+// The text of a field as TextoNoNulo gives it (empty for a missing or null
+// field) into `destino`, which keeps its room.
+void TomarTextoNoNulo(const TField* f, std::string& destino) {
+  if (f == nullptr || f->IsNull()) {
+    destino.clear();
+    return;
+  }
+  const TValor& v = f->Value();
+  if (v.tipo() == TValor::Tipo::Texto)
+    destino.assign(v.texto());
+  else
+    destino = f->AsString();
+}
+
 // Sets a flag for the lifetime of the object, whatever leaves the scope.
 class Bandera {
  public:
@@ -72,12 +86,15 @@ TPromocionesVenta::TPromocionesVenta(TVentaEnCurso& venta, TDataSet* promociones
   // The product's row read where it lies: the catalog's cursor (the
   // cashier's place in the product list) neither moves nor has to be found
   // again among tens of thousands of rows for each line.
-  contexto.BuscarProducto = [this](const std::string& id, std::string& familia, std::string& promocion) {
+  // The two columns are found once while the catalogue keeps its layout,
+  // and their texts read in place.
+  contexto.BuscarProducto = [this, campoFamilia = TCampoGuardado{}, campoPromocion = TCampoGuardado{}](
+                                const std::string& id, std::string& familia, std::string& promocion) mutable {
     TkbmMemTable& p = venta_.Productos;
     if (!p.Active()) return false;
     return p.LeerFilaBuscada("id", {TValor::Texto(id)}, [&] {
-      familia = TextoNoNulo(p, "idFamilia").value_or("");
-      promocion = TextoNoNulo(p, "sPromocion").value_or("");
+      TomarTextoNoNulo(campoFamilia.En(p, "idFamilia"), familia);
+      TomarTextoNoNulo(campoPromocion.En(p, "sPromocion"), promocion);
     });
   };
 }
