@@ -141,10 +141,13 @@ void ShellPrueba::CopiarEmpresaDemo() {
   const std::string destino = ObtenerDirectorioApp();
   if (CarpetaEmpresaDemo().empty()) {
     // One first start per build of this program, shared by its processes
-    // (ctest runs each test alone): named after the program's build time.
+    // (ctest runs each test alone): named after the program and its build
+    // time.
     std::error_code ec;
     const auto hecho = fs::last_write_time("/proc/self/exe", ec).time_since_epoch().count();
-    const std::string plantilla = std::string(KESTROVA_BINARY_DIR) + "/tests/empresa-demo-" + std::to_string(hecho);
+    const std::string carpeta = std::string(KESTROVA_BINARY_DIR) + "/tests";
+    const std::string prefijo = "empresa-demo-" + fs::read_symlink("/proc/self/exe", ec).filename().string() + "-";
+    const std::string plantilla = carpeta + "/" + prefijo + std::to_string(hecho);
     if (!fs::is_directory(plantilla, ec)) {
       // A first start of the demo company through the login itself.
       NubePrueba nube;
@@ -167,6 +170,16 @@ void ShellPrueba::CopiarEmpresaDemo() {
       fs::rename(aparte, plantilla, ec);
       if (ec) fs::remove_all(aparte, ec);
       cajas_.clear();
+      // The templates of this program's earlier builds are not used again,
+      // nor those named before the program's name was part of it.
+      for (const auto& e : fs::directory_iterator(carpeta, ec)) {
+        const std::string n = e.path().filename().string();
+        const bool sinPrograma =
+            n.size() > 13 && n.rfind("empresa-demo-", 0) == 0 && (n[13] == '-' || (n[13] >= '0' && n[13] <= '9'));
+        if (e.path().string() != plantilla && n.find(".tmp") == std::string::npos &&
+            (n.rfind(prefijo, 0) == 0 || sinPrograma))
+          fs::remove_all(e.path(), ec);
+      }
     }
     CarpetaEmpresaDemo() = plantilla;
   }
