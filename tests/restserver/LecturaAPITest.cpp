@@ -469,7 +469,8 @@ TEST_F(LecturaAPI, ArchivosDeEtiquetasEInventario) {
   // Products sold in the last month and not counted today: each once however
   // many lines it has, none deleted; a line without a product counts none.
   Sql("INSERT INTO VentasItems (id, idProducto, InsertedOn) VALUES ('V1', 'P1', datetime('now')), "
-      "('V2', 'P4', datetime('now')), ('V3', 'P3', '2000-01-01'), ('V4', 'P4', datetime('now', '-29 day')), "
+      "('V2', 'P4', datetime('now')), ('V3', 'P3', datetime('now', '-400 day')), ('V4', 'P4', datetime('now', '-29 "
+      "day')), "
       "('V5', 'P5', datetime('now')), ('V6', NULL, datetime('now')), ('V7', 'P2', datetime('now', '-31 day'))");
   EXPECT_EQ(Ids(JsonGET("/api/productosultimomesdeventas")), (std::vector<std::string>{"P4"}));
   // A body beyond the cap is not stored.
