@@ -225,6 +225,14 @@ std::string TField::AsString() const {
   return "";
 }
 
+void TField::TomarTexto(std::string& destino) const {
+  const TValor& v = Value();
+  if (v.tipo() == TValor::Tipo::Texto)
+    destino.assign(v.texto());
+  else
+    destino = AsString();
+}
+
 int64_t TField::AsLargeInt() const {
   const TValor& v = Value();
   switch (v.tipo()) {

@@ -199,6 +199,8 @@ class TField {
 
   bool IsNull() const;
   std::string AsString() const;
+  // AsString into `destino`, which keeps its room (a text is copied in place).
+  void TomarTexto(std::string& destino) const;
   int32_t AsInteger() const;  // range-checked
   int64_t AsLargeInt() const;
   double AsFloat() const;

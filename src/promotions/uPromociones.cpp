@@ -350,18 +350,6 @@ struct TMotorPromociones::Pasada {
   }
 };
 
-namespace {
-// The text of a field, as AsString gives it, into a string that keeps its
-// room from pass to pass.
-void TomarTexto(std::string& destino, const TField& f) {
-  const TValor& v = f.Value();
-  if (v.tipo() == TValor::Tipo::Texto)
-    destino.assign(v.texto());
-  else
-    destino = f.AsString();
-}
-}  // namespace
-
 // TotalSinPromociones row by row, the cursor on each row as Sumar is called:
 // the same total, or none where it gives none (its error logged by Total).
 struct TMotorPromociones::SumaSinPromociones {
@@ -879,8 +867,8 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
         f.marca = f.sello = 0;
         f.generacionRefs = 0;
         f.nombre = NombreFilaActualGuardada().nombre;
-        TomarTexto(f.idProducto, *idProducto);
-        TomarTexto(f.idFamilia, *idFamilia);
+        idProducto->TomarTexto(f.idProducto);
+        idFamilia->TomarTexto(f.idFamilia);
         f.marca = marca;
         f.sello = sello;
         f.agrupar = ctx_.AgruparIdenticos;
@@ -895,7 +883,7 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
         f.rCantidad = ComoFila(f.linea->Quantity());
       } else {
         f.generacionRefs = 0;
-        TomarTexto(f.sPromocion, *sPromocion);
+        sPromocion->TomarTexto(f.sPromocion);
         f.rCantidad = rCantidad->AsCurrency();
       }
     };

@@ -20,15 +20,10 @@ std::optional<std::string> TextoNoNulo(const TDataSet& ds, const char* campo) {
 // The text of a field as TextoNoNulo gives it (empty for a missing or null
 // field) into `destino`, which keeps its room.
 void TomarTextoNoNulo(const TField* f, std::string& destino) {
-  if (f == nullptr || f->IsNull()) {
+  if (f == nullptr)
     destino.clear();
-    return;
-  }
-  const TValor& v = f->Value();
-  if (v.tipo() == TValor::Tipo::Texto)
-    destino.assign(v.texto());
   else
-    destino = f->AsString();
+    f->TomarTexto(destino);
 }
 
 // Sets a flag for the lifetime of the object, whatever leaves the scope.

@@ -97,15 +97,6 @@ struct SumasPanel {
     ultima.hay = true;
   }
 };
-
-// The text of a field as AsString gives it: a text value read in place,
-// any other through `room`.
-std::string_view TextoDeCampo(const TField& f, std::string& room) {
-  const TValor& v = f.Value();
-  if (v.tipo() == TValor::Tipo::Texto) return v.texto();
-  room = f.AsString();
-  return room;
-}
 }  // namespace
 
 PromocionesArray CalcularSumasPanel(TkbmMemTable& renglones, const std::function<TRengVentas*()>& linea, bool conIVA) {
@@ -136,10 +127,11 @@ PromocionesArray CalcularSumasPanel(TkbmMemTable& renglones, const std::function
               ultimaApilada, r->PromocionTipo0.Texto1, [&] { return r->PromocionTipo0.Texto2; }, apilado);
         }
         const Currency promo = promociones.AsCurrency();
-        if (promo != Currency())
+        if (promo != Currency()) {
+          idPromocion.TomarTexto(textoId);
           panel.Sumar(
-              ultimaFila, TextoDeCampo(idPromocion, textoId), [&] { return leyenda.AsString(); },
-              conFactor(promo) - apilado);
+              ultimaFila, textoId, [&] { return leyenda.AsString(); }, conFactor(promo) - apilado);
+        }
       }
     }
   } catch (...) {
