@@ -941,7 +941,7 @@ void TCobro::PrepararMercadoPagoQR(TSolicitudPago& s, const TCuotaCobro*) {
   Currency v;
   if (Dialogos.PedirImporte &&
       Dialogos.PedirImporte("CashOut Mercado Pago", "Ingrese la cantidad de dinero a retirar:", v))
-    MontoCashOut = v;
+    MontoCashOut = Redondear2(v);  // charged with the order and handed over in whole cents
   s.CashOut = MontoCashOut;
 }
 

@@ -112,9 +112,11 @@ void TPagar::btnMontoClick(int indice) {
 void TPagar::Recalcular() {
   ImporteEfectivo = Leer(TextoEfectivo);
   ImporteTarjeta = Leer(TextoTarjeta);
-  ImporteMPQR = Leer(TextoMPQR);
-  ImporteMPPoint = Leer(TextoMPPoint);
-  ImporteClover = Leer(TextoClover);
+  // A provider charges whole cents: what is typed for one is taken to the
+  // nearest cent, so the charge and the amount the dialog keeps agree.
+  ImporteMPQR = Redondear2(Leer(TextoMPQR));
+  ImporteMPPoint = Redondear2(Leer(TextoMPPoint));
+  ImporteClover = Redondear2(Leer(TextoClover));
   TotalACobrar = ImporteTotal;
   Vuelto = ImporteEfectivo + ImporteTarjeta + ImporteMPQR + ImporteMPPoint + ImporteClover - ImporteTotal;
   DescripcionPago.clear();

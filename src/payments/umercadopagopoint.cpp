@@ -1,6 +1,7 @@
 #include "payments/umercadopagopoint.h"
 
 #include <algorithm>
+#include <climits>
 #include <chrono>
 #include <mutex>
 #include <numeric>
@@ -246,7 +247,13 @@ bool TMercadoPagoPointPlus::ObtenerPagoOrden(Currency& pagado, std::string& esta
   if (const ordered_json* p = PrimerPago(*r)) {
     resultado.NombreTarjeta = NombreMarcaTarjeta(Texto(*p, {"payment_method", "id"}));
     const ordered_json* cuotas = Miembro(*p, {"payment_method", "installments"});
-    if (cuotas && cuotas->is_number_integer()) resultado.Cuotas = cuotas->get<int32_t>();
+    // Range-checked before it becomes an int32: a count out of range is not taken.
+    if (cuotas && cuotas->is_number_unsigned()) {
+      if (cuotas->get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX)) resultado.Cuotas = cuotas->get<int32_t>();
+    } else if (cuotas && cuotas->is_number_integer()) {
+      const int64_t n = cuotas->get<int64_t>();
+      if (n >= INT32_MIN && n <= INT32_MAX) resultado.Cuotas = static_cast<int32_t>(n);
+    }
     resultado.Estado = minusculas;
     pagado = ImporteOrden(*p, {"amount"});
     resultado.MontoAcreditado = pagado;

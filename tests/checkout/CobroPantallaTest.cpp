@@ -431,6 +431,32 @@ TEST_F(CobroPantallaPrueba, CashOutDeMercadoPagoVaEnLaEtiquetaYLaLinea) {
   EXPECT_EQ(c->ReferenciaPago, "ID1");
 }
 
+// The cash-out the cashier types goes to Mercado Pago with the order's
+// amount: it is charged, and handed over, in whole cents (half away from
+// zero), and the line keeps the same amount.
+TEST_F(CobroPantallaPrueba, ElCashOutTecleadoVaEnCentavos) {
+  config.UsarCashOutMP = true;
+  struct Caso {
+    double tecleado, enviado;
+    const char* etiqueta;
+  } casos[] = {{200.555, 200.56, "$1,200.56"}, {0.0049, 0, "$1,000.00"}, {150.5, 150.5, "$1,150.50"}};
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.tecleado);
+    proveedor.solicitudes.clear();
+    Abrir(1000);
+    c->Dialogos.PedirImporte = [&](const std::string&, const std::string&, Currency& v) {
+      v = Pesos(k.tecleado);
+      return true;
+    };
+    Agregar("Mercado Pago (QR)", "1000");
+    ASSERT_EQ(proveedor.solicitudes.size(), 1u);
+    EXPECT_EQ(proveedor.solicitudes[0].CashOut, Pesos(k.enviado));
+    EXPECT_EQ(proveedor.solicitudes[0].Etiqueta, k.etiqueta);
+    ASSERT_EQ(ListaTarjetas.size(), 1u);
+    EXPECT_EQ(Linea(0).CashOut, Pesos(k.enviado));
+  }
+}
+
 TEST_F(CobroPantallaPrueba, SegundaPulsacionDuranteUnDialogoNoAgregaNada) {
   Abrir(1000);
   proveedor.durante = [&] {

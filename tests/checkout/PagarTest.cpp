@@ -150,6 +150,33 @@ TEST_F(PagarPrueba, SoloSeCobraUnProveedor) {
   }
 }
 
+// An amount typed for a provider with more than two decimals is charged in
+// whole cents (half away from zero), and the dialog keeps what was charged.
+TEST_F(PagarPrueba, ElProveedorCobraLoTecleadoEnCentavos) {
+  struct Caso {
+    std::string TPagar::*campo;
+    TProveedorPago proveedor;
+    Currency TPagar::*importe;
+  } casos[] = {{&TPagar::TextoMPQR, TProveedorPago::MercadoPagoQR, &TPagar::ImporteMPQR},
+               {&TPagar::TextoMPPoint, TProveedorPago::MercadoPagoPoint, &TPagar::ImporteMPPoint},
+               {&TPagar::TextoClover, TProveedorPago::Clover, &TPagar::ImporteClover}};
+  for (const auto& k : casos) {
+    SCOPED_TRACE(static_cast<int>(k.proveedor));
+    proveedor.solicitudes.clear();
+    proveedor.respuestas = {{1, "PAGO-1", "", "", false, {}, {}}};
+    auto p = Abrir(100.01, {true, true, true});
+    p->CambiarTexto(p->TextoEfectivo, "0");
+    p->CambiarTexto((*p).*k.campo, "100.005");
+    cajero.respuestasSiNo = {true};  // "¿el saldo es efectivo?", should a fraction of a cent be left
+    p->Aceptar();
+    ASSERT_EQ(proveedor.solicitudes.size(), 1u);
+    EXPECT_EQ(proveedor.solicitudes[0].Proveedor, k.proveedor);
+    EXPECT_EQ(proveedor.solicitudes[0].Importe, Pesos(100.01));
+    EXPECT_EQ((*p).*k.importe, Pesos(100.01));
+    EXPECT_EQ(p->ModalResult, 1);
+  }
+}
+
 }  // namespace
 
 namespace {

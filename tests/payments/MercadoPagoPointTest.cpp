@@ -249,6 +249,28 @@ TEST_F(PointMP, ElPagoDeLaOrdenApruebaSoloAprobadoTerminadoOProcesado) {
   EXPECT_EQ(estado, "");
 }
 
+// The instalments of the order's payment come from the answer: a count no
+// int32 holds is not taken (it would wrap into a small, believable count).
+TEST_F(PointMP, LasCuotasDelPagoFueraDeRangoNoSeToman) {
+  struct Caso {
+    const char* cuotas;
+    int32_t leidas;
+  } casos[] = {{"6", 6}, {"4294967299", 1}, {"-4294967290", 1}, {"18446744073709551615", 1}};
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.cuotas);
+    mp_->Guion("GET", "/v1/orders/ORD-C",
+               {R::RespuestaTexto(200, std::string(R"({"id":"ORD-C","status":"processed","transactions":{"payments":)") +
+                                           R"([{"amount":"100.00","payment_method":{"id":"visa","installments":)" +
+                                           k.cuotas + "}}]}}")});
+    Currency pagado;
+    std::string estado, salida = "ORD-C";
+    TResultMediosDePago r;
+    EXPECT_TRUE(TMercadoPagoPointPlus::ObtenerPagoOrden(pagado, estado, salida, r));
+    EXPECT_EQ(pagado, Currency::FromInt(100));
+    EXPECT_EQ(r.Cuotas, k.leidas);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Transfer candidates
 
