@@ -450,7 +450,13 @@ void ConsultarUltimoComprobanteWSMTXCA(TFEConsultarUltimoAutorizadoResult& r, in
     }
     if (const auto* n = h.Hijo("numeroComprobante")) {
       const int64_t v = h.EnteroDe("numeroComprobante");
-      r.CbteNro = v >= INT32_MIN && v <= INT32_MAX ? static_cast<int32_t>(v) : 0;
+      // A number the next voucher cannot follow is no answer, not "none yet".
+      if (v < 0 || v >= INT32_MAX) {
+        r.Error = "Invalid \"numeroComprobante\" in the response: " + n->Texto;
+        LogDebug("numeroComprobante fuera de rango en la respuesta: " + n->Texto);
+        return;
+      }
+      r.CbteNro = static_cast<int32_t>(v);
       r.Ok = true;
       r.PtoVta = puntoVenta;
       r.CbteTipo = tipo;

@@ -229,7 +229,13 @@ FERecuperaLastCbteResponse TServiceSoap_Proxy::FECompUltimoAutorizado(const FECo
   if (res.Hijos.empty()) return out;  // no result element: nothing to read
   out.PtoVta = static_cast<int32_t>(res.EnteroRequerido("PtoVta"));
   out.CbteTipo = static_cast<int32_t>(res.EnteroRequerido("CbteTipo"));
-  out.CbteNro = static_cast<int32_t>(res.EnteroRequerido("CbteNro"));
+  // The next voucher is this number + 1: one it cannot follow (negative,
+  // beyond a 32-bit integer or its largest) is an unreadable answer, never
+  // a number cut down to 32 bits.
+  const int64_t numero = res.EnteroRequerido("CbteNro");
+  if (numero < 0 || numero >= INT32_MAX)
+    throw ESoapLectura("El último número autorizado " + res.TextoDe("CbteNro") + " de la respuesta no es válido.");
+  out.CbteNro = static_cast<int32_t>(numero);
   out.Errors = LeerErrs(&res, "Errors", "Err");
   out.Events = LeerErrs(&res, "Events", "Evt");
   return out;

@@ -689,6 +689,36 @@ TEST_F(WSMTXCA, UltimoAutorizadoPorServicio) {
   EXPECT_EQ(r.CbteNro, 41);
 }
 
+// A last number the next voucher cannot follow (negative, beyond a 32-bit
+// integer, or the largest one) is an unreadable answer of either service:
+// the query fails instead of giving a number that wraps around (4294967297
+// read as 1) or that reads as "no vouchers yet".
+TEST_F(WSMTXCA, UltimoAutorizadoFueraDeRangoEsUnaFalla) {
+  struct Caso {
+    bool wsmtxca;
+    const char* numero;
+  };
+  const std::vector<Caso> casos{{false, "4294967297"}, {false, "2147483648"}, {false, "2147483647"},
+                                {false, "-3"},         {true, "4294967297"},  {true, "2147483647"},
+                                {true, "-3"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.wsmtxca ? "WSMTXCA " : "WSFEv1 ") + c.numero);
+    afip.Limpiar();
+    LocalPOS.bUsarGetin = c.wsmtxca;
+    if (c.wsmtxca)
+      afip.Responder("wsmtxca", AfipPrueba::Sobre("<ns2:consultarUltimoComprobanteAutorizadoResponse xmlns:ns2=\"" +
+                                                  std::string(kMTXCA) + "\"><numeroComprobante>" + c.numero +
+                                                  "</numeroComprobante></ns2:"
+                                                  "consultarUltimoComprobanteAutorizadoResponse>"));
+    else
+      afip.ResponderWSFE("FECompUltimoAutorizado", std::string("<PtoVta>3</PtoVta><CbteTipo>6</CbteTipo><CbteNro>") +
+                                                       c.numero + "</CbteNro>");
+    TFEConsultarUltimoAutorizadoResult r;
+    TAFIPFEv1::ConsultarUltimoAutorizado(r, 30712345671, "TK", "SG", 3, "FCB");
+    EXPECT_FALSE(r.Ok) << r.CbteNro;
+  }
+}
+
 TEST_F(WSMTXCA, CAEAPedidoYConsultado) {
   std::string caea, hasta, error;
   EXPECT_TRUE(TAFIPFEv1::SolicitarCAEA(30712345671, "TK", "SG", 202612, 2, caea, hasta, error));
