@@ -189,11 +189,15 @@ TComprobanteRecuperado RecuperarComprobante(int32_t puntoVenta, const std::strin
   // A number already stored here belongs to a sale that has its own CAE.
   const bool libre = !NumeroGuardado(puntoVenta, tipoComprobante, numero);
   const bool codigoValido = c.CodAutorizacion.size() == 14 && c.FchVto.size() == 8;
-  if (!(mismoImporte && mismoReceptor && mismaFecha && mismoTipo && reciente && libre && codigoValido)) {
+  // WSFEv1 tells the voucher's result: only an approved one has a CAE to
+  // take (the WSMTXCA query answers only authorised vouchers and no result).
+  const bool aprobado = LocalPOS.bUsarGetin || c.Resultado == "A";
+  if (!(mismoImporte && mismoReceptor && mismaFecha && mismoTipo && reciente && libre && codigoValido && aprobado)) {
     LogDebug("RecuperarCAE: el comprobante " + tipoComprobante + "-" + std::to_string(puntoVenta) + "-" +
              std::to_string(numero) + " no es de esta venta (ImpTotal " + c.ImpTotal + ", receptor " +
              std::to_string(c.DocTipo) + " " + std::to_string(c.DocNro) + ", fecha " + c.CbteFch + ", FchProceso " +
-             c.FchProceso + (libre ? "" : ", ya guardado") + "): " + kConsumida);
+             c.FchProceso + (libre ? "" : ", ya guardado") + (aprobado ? "" : ", resultado " + c.Resultado) +
+             "): " + kConsumida);
     throw Exception(kConsumida);
   }
   LogDebug("RecuperarCAE: CAE recuperado " + c.CodAutorizacion + " del comprobante " + std::to_string(numero));

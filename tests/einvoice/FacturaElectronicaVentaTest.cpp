@@ -248,9 +248,11 @@ TEST_F(FacturaElectronicaVenta, RecuperaSoloElComprobanteDeEstaVenta) {
     bool yaGuardado;
     TTipoVenta tipo;
     bool recupera;
+    const char* resultado = "A";  // the service's result for the voucher
   };
   const std::vector<Caso> casos{
       {"el mismo total, 30 s", "121.00", 30, 99, 0, false, TTipoVenta::tvVenta, true},
+      {"el servicio lo da por rechazado", "121.00", 30, 99, 0, false, TTipoVenta::tvVenta, false, "R"},
       {"0.99 de diferencia", "121.99", 30, 99, 0, false, TTipoVenta::tvVenta, false},
       {"otro receptor", "121.00", 30, 96, 12345678, false, TTipoVenta::tvVenta, false},
       {"procesado hace 200 s", "121", 200, 99, 0, false, TTipoVenta::tvVenta, false},
@@ -271,7 +273,7 @@ TEST_F(FacturaElectronicaVenta, RecuperaSoloElComprobanteDeEstaVenta) {
     Ultimo(41);
     afip_->ResponderWSFE("FECAESolicitar", Aprobado("76123456789012", "20261228"), 1, 5000);
     Ultimo(42);
-    Comprobante(caso.importe, HaceSegundos(caso.segundos), caso.docTipo, caso.docNro);
+    Comprobante(caso.importe, HaceSegundos(caso.segundos), caso.docTipo, caso.docNro, FechaHoyFE(), caso.resultado);
     RegistroPrueba log;
     auto c = Venta(caso.tipo);
     const bool cerrada = c->CerrarFactura();

@@ -72,15 +72,16 @@ class FacturaElectronicaVenta : public CobroPrueba {
                          "<PtoVta>3</PtoVta><CbteTipo>6</CbteTipo><CbteNro>" + std::to_string(numero) + "</CbteNro>");
   }
   // The service's stored voucher 42 (type FCB): its total, its processing
-  // time, its receiver (the fixture's customer: 99 and 0) and its date
-  // (today by default).
+  // time, its receiver (the fixture's customer: 99 and 0), its date (today
+  // by default) and its result ("A", approved, by default).
   void Comprobante(const std::string& importe, const std::string& proceso, int docTipo = 99, int64_t docNro = 0,
-                   const std::string& fecha = FechaHoyFE()) const {
+                   const std::string& fecha = FechaHoyFE(), const std::string& resultado = "A") const {
     afip_->ResponderWSFE("FECompConsultar",
                          "<ResultGet><Concepto>1</Concepto><DocTipo>" + std::to_string(docTipo) + "</DocTipo><DocNro>" +
                              std::to_string(docNro) + "</DocNro><CbteDesde>42</CbteDesde><CbteHasta>42</CbteHasta>"
                              "<CbteFch>" + fecha + "</CbteFch><ImpTotal>" + importe +
-                             "</ImpTotal><Resultado>A</Resultado><CodAutorizacion>76000000000042</CodAutorizacion>"
+                             "</ImpTotal><Resultado>" + resultado +
+                             "</Resultado><CodAutorizacion>76000000000042</CodAutorizacion>"
                              "<EmisionTipo>CAE</EmisionTipo><FchVto>20261229</FchVto><FchProceso>" +
                              proceso + "</FchProceso><PtoVta>3</PtoVta><CbteTipo>6</CbteTipo></ResultGet>");
   }
