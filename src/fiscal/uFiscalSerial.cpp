@@ -327,14 +327,22 @@ int32_t EmitirComprobanteSerial(ICFSerial& cf, const TDatosComprobante& d, bool 
       ventaTotal += r.rTotal;
       if (cf.Marca() != cfMarcaFiscat) EsperarMs(TiemposFiscales.PausaLineaFiscal);
     }
-    if (descuentoGeneral != Currency())
+    // Each line's answer is read before the next command replaces it: a
+    // refused discount, perception or payment left unread would close a
+    // voucher whose total or payments are not the sale's.
+    if (descuentoGeneral != Currency()) {
       cf.Descuento(documento, "DESCUENTO GENERAL", descuentoGeneral > Currency(), descuentoGeneral);
+      if (cf.Error()) Fallo("No se puede imprimir comprobante. Error en descuento general: \n" + cf.ErrorText());
+    }
     for (const TrecPromociones& p : promociones) {
       cf.Descuento(documento, p.Leyenda, true, p.Monto);
       if (cf.Error())
         Fallo("No se puede imprimir comprobante. Error en Promocion: " + p.Leyenda + "\n" + cf.ErrorText());
     }
-    if (percepcion != Currency()) cf.TF_PercepcionIIBB("PERCEPCION IIBB", percepcion);
+    if (percepcion != Currency()) {
+      cf.TF_PercepcionIIBB("PERCEPCION IIBB", percepcion);
+      if (cf.Error()) Fallo("No se puede imprimir comprobante. Error en percepcion IIBB: \n" + cf.ErrorText());
+    }
 
     if (documento != kNotaCredito) {
       auto pago = [&](const char* descripcion, Currency monto) {
@@ -343,6 +351,7 @@ int32_t EmitirComprobanteSerial(ICFSerial& cf, const TDatosComprobante& d, bool 
           cf.TF_Pago(descripcion, monto);
         else
           cf.Tic_Pago(descripcion, monto);
+        if (cf.Error()) Fallo("No se puede imprimir comprobante. Error en medio de pago: \n" + cf.ErrorText());
       };
       if (d.EnCuentaCorriente) {
         pago("CUENTA CORRIENTE", ventaTotal);
@@ -435,13 +444,23 @@ void EmitirTiqueSerial(ICFSerial& cf, const TDatosComprobante& d) {
     if (r.rPromociones > Currency()) AcumularPromocion(promociones, descripcion, promocion, 21);
     descuentoGeneral += DescuentoFiscal(r, letra);
   }
-  if (descuentoGeneral != Currency())
-    cf.Descuento(kFactura, "DESCUENTO GENERAL", descuentoGeneral > Currency(), descuentoGeneral);
-  for (const TrecPromociones& p : promociones) cf.Descuento(kFactura, p.Leyenda, p.Monto > Currency(), p.Monto);
+  // Each discount and payment is read before the next command replaces its
+  // answer.
+  const auto descuento = [&cf](const std::string& descripcion, bool esDescuento, Currency monto) {
+    cf.Descuento(kFactura, descripcion, esDescuento, monto);
+    if (cf.Error())
+      Fallo("No se puede imprimir comprobante. Error en descuento: " + descripcion + "\n" + cf.ErrorText());
+  };
+  const auto pago = [&cf](const char* descripcion, Currency monto) {
+    cf.Tic_Pago(descripcion, monto);
+    if (cf.Error()) Fallo("No se puede imprimir comprobante. Error en medio de pago");
+  };
+  if (descuentoGeneral != Currency()) descuento("DESCUENTO GENERAL", descuentoGeneral > Currency(), descuentoGeneral);
+  for (const TrecPromociones& p : promociones) descuento(p.Leyenda, p.Monto > Currency(), p.Monto);
   for (const TDescuentoMedioPago* m : {&d.DescuentoEfectivo, &d.DescuentoMedioPago})
-    if (!m->sDescripcion.empty()) cf.Descuento(kFactura, AMayusculas(m->sDescripcion), m->Importe > Currency(), m->Importe);
+    if (!m->sDescripcion.empty()) descuento(AMayusculas(m->sDescripcion), m->Importe > Currency(), m->Importe);
   if (d.EnCuentaCorriente) {
-    cf.Tic_Pago("CUENTA CORRIENTE", imp.Total);
+    pago("CUENTA CORRIENTE", imp.Total);
   } else {
     const std::pair<const char*, Currency> pagos[] = {{"EFECTIVO", imp.Efectivo},
                                                       {"TARJETA", imp.Tarjeta},
@@ -449,9 +468,8 @@ void EmitirTiqueSerial(ICFSerial& cf, const TDatosComprobante& d) {
                                                       {"QR BIND", imp.QRBind},
                                                       {"SUPER POS", imp.SuperPos}};
     for (const auto& [descripcion, monto] : pagos)
-      if (monto > Currency()) cf.Tic_Pago(descripcion, monto);
+      if (monto > Currency()) pago(descripcion, monto);
   }
-  if (cf.Error()) Fallo("No se puede imprimir comprobante. Error en medio de pago");
   EmpezarCierre(cf);
   LogTiempo("Tic_Close");
   if (d.TipoComprobante == "FCB" || d.TipoComprobante == "NCB") {

@@ -215,9 +215,11 @@ TEST_F(CobroFiscalSerial, UnaImpresoraQueNoTerminaNoCongelaElCobro) {
 
 // The printer refuses a ticket's close (Epson: printer word 4000, fiscal
 // B020), leaves it unanswered, refuses an invoice's close with the return
-// code 0B1A (second generation), or (Hasar) refuses a line or the close with
-// fiscal B020: the checkout stops with the printer's reason, and the sale is
-// not stored, so no voucher number is kept and nothing counts as printed.
+// code 0B1A (second generation), (Hasar) refuses a line or the close with
+// fiscal B020, or (Epson) refuses the ticket's general discount and then
+// accepts its payment: the checkout stops with the printer's reason, and the
+// sale is not stored, so no voucher number is kept and nothing counts as
+// printed.
 struct TRechazoFiscal {
   const char* nombre;
   const char* familia;
@@ -225,6 +227,7 @@ struct TRechazoFiscal {
   json respuestas;      // its answers to that command
   const char* paso;
   const char* motivo;
+  double descuento = 0;  // the line's net discount
 };
 
 void PrintTo(const TRechazoFiscal& c, std::ostream* os) { *os << c.nombre; }
@@ -238,7 +241,15 @@ TEST_P(CobroFiscalRechazado, NoSeGuardaYSeMuestraElMotivo) {
   guion["por_comando"] = {{c.comando, c.respuestas}};
   Controlador(guion, c.familia);
   Linea(1, "P2", "P", 1, 100);
-  Efectivo(100);
+  double total = 100;
+  if (c.descuento != 0) {
+    total -= c.descuento * 1.21;
+    renglones.Edit();
+    renglones.FieldByName("rDescuentos").SetAsFloat(c.descuento);
+    renglones.FieldByName("rTotal").SetAsFloat(total);
+    renglones.Post();
+  }
+  Efectivo(total);
   auto cobro = Cobro();
   EXPECT_FALSE(cobro->CerrarFactura());
   ASSERT_FALSE(mensajes.empty());
@@ -267,7 +278,10 @@ INSTANTIATE_TEST_SUITE_P(
         TRechazoFiscal{"SegundaGeneracionCierre0B1A", "epson2", "0B06", {Epson20B1A()},
                        "Error al cerrar comprobante", "[0B1A]"},
         TRechazoFiscal{"HasarRenglonB020", "hasar", "42", {kB020}, "Error en producto: Producto P2", kBit5},
-        TRechazoFiscal{"HasarCierreB020", "hasar", "45", {kB020}, "Error al cerrar comprobante", kBit5}),
+        TRechazoFiscal{"HasarCierreB020", "hasar", "45", {kB020}, "Error al cerrar comprobante", kBit5},
+        // "D" with the first field "DESCUENTO GENERAL": the ticket's discount.
+        TRechazoFiscal{"EpsonDescuentoGeneralB020", "epson", "44/4445534355454E544F2047454E4552414C", {kB020},
+                       "Error en descuento", "Bit  5 Comando Inválido para el Estado Lógico del Equipo", 10}),
     [](const ::testing::TestParamInfo<TRechazoFiscal>& i) { return std::string(i.param.nombre); });
 
 // The cashier presses "Cancelar" on the voucher's status box while the
