@@ -42,14 +42,7 @@ TParametroSQL ParametroCajaAbierta() { return TParametroSQL("idPVCaja", TValor::
 
 void AgregarAperturaCaja(TTransaccionComprobante& t) {
   std::string id;
-  TSentenciaSQL s = SentenciaNuevaCaja(id, Currency(), Now());
-  // "INSERT ... VALUES (...)" becomes "INSERT ... SELECT ... WHERE NOT
-  // EXISTS (an open box)"; ?2 is the statement's own point of sale.
-  const size_t valores = s.Texto.rfind(" VALUES (");
-  if (valores == std::string::npos || s.Texto.back() != ')') throw Exception("Error abriendo la caja.");
-  s.Texto = s.Texto.substr(0, valores) + " SELECT " + s.Texto.substr(valores + 9, s.Texto.size() - valores - 10) +
-            " WHERE NOT EXISTS (SELECT 1 FROM Cajas WHERE fCierre IS NULL AND idPV = ?2)";
-  t.Agregar(std::move(s), "Cajas", "Error abriendo la caja: ");
+  t.Agregar(SentenciaAperturaSiNoHayCaja(id, Currency(), Now()), "Cajas", "Error abriendo la caja: ");
 }
 
 int32_t SignoTipoMovCaja(const std::string& idTipoMovCaja) {

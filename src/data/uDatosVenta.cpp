@@ -71,10 +71,32 @@ void ArmarFiltroProductos(std::string& filtro, const std::string& texto, int32_t
   }
 }
 
+namespace {
+
+std::string IdCajaAbierta() {
+  return ObtenerValorTabla("id", "Cajas", "fCierre IS NULL AND idPV = ? ORDER BY datetime(fInicio) DESC",
+                           {TParametroSQL(1, TValor::Entero(LocalPOS.IdPVActual))});
+}
+
+}  // namespace
+
 void ObtenerIdCajaAbierta(std::string& id) {
-  id = ObtenerValorTabla("id", "Cajas", "fCierre IS NULL AND idPV = ? ORDER BY datetime(fInicio) DESC",
-                         {TParametroSQL(1, TValor::Entero(LocalPOS.IdPVActual))});
-  if (id.empty()) AbrirNuevaCaja(id, Currency());
+  id = IdCajaAbierta();
+  if (!id.empty()) return;
+  // The box is opened only while the point of sale still has none, checked
+  // by the INSERT itself: another station of this point of sale that opened
+  // one after the read above keeps the only open box, and it is read again.
+  std::string nueva, error;
+  const TSentenciaSQL s = SentenciaAperturaSiNoHayCaja(nueva, Currency(), Now());
+  if (!EjecutarQuery("Cajas", s.Texto, s.Parametros, error)) {
+    id = "-1";
+    throw Exception(error);
+  }
+  id = IdCajaAbierta();
+  if (id.empty()) {
+    id = "-1";
+    throw Exception("Error abriendo la caja.");
+  }
 }
 
 TSentenciaSQL SentenciaNuevaCaja(std::string& id, Currency saldoInicial, TDateTime inicio) {
@@ -111,6 +133,20 @@ TSentenciaSQL SentenciaNuevaCaja(std::string& id, Currency saldoInicial, TDateTi
           "sOperadorApertura, sOperadorCierre" +
               extras + ") VALUES (?, ?, ?, NULL, ?, 0, NULL, NULL, ?, NULL" + valores + ")",
           parametros};
+}
+
+TSentenciaSQL SentenciaAperturaSiNoHayCaja(std::string& id, Currency saldoInicial, TDateTime inicio) {
+  TSentenciaSQL s = SentenciaNuevaCaja(id, saldoInicial, inicio);
+  // "INSERT ... VALUES (...)" becomes "INSERT ... SELECT ... WHERE NOT
+  // EXISTS (an open box of the point of sale)". The point of sale is one
+  // more plain "?" after the others (numbered and bound as the next one), so
+  // both the document transaction and the query runner bind it.
+  const size_t valores = s.Texto.rfind(" VALUES (");
+  if (valores == std::string::npos || s.Texto.back() != ')') throw Exception("Error abriendo la caja.");
+  s.Texto = s.Texto.substr(0, valores) + " SELECT " + s.Texto.substr(valores + 9, s.Texto.size() - valores - 10) +
+            " WHERE NOT EXISTS (SELECT 1 FROM Cajas WHERE fCierre IS NULL AND idPV = ?)";
+  s.Parametros.emplace_back(static_cast<int>(s.Parametros.size()) + 1, TValor::Entero(LocalPOS.IdPVActual));
+  return s;
 }
 
 void AbrirNuevaCaja(std::string& id, Currency saldoInicial) {

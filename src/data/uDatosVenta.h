@@ -25,7 +25,9 @@ void ArmarFiltroProductos(std::string& filtro, const std::string& texto, int32_t
 
 // The open cash box (fCierre NULL) of the point of sale, the newest by
 // fInicio when there are several; opens one with balance 0 when there is
-// none. Raises like AbrirNuevaCaja.
+// none, by SentenciaAperturaSiNoHayCaja, and reads the open box again (a
+// box another station opened meanwhile is the one). Raises like
+// AbrirNuevaCaja.
 void ObtenerIdCajaAbierta(std::string& id);
 
 // Inserts a new open cash box of the point of sale (new GUID, started now,
@@ -38,6 +40,10 @@ void AbrirNuevaCaja(std::string& id, Currency saldoInicial);
 // not run: `id` gets the new box's id. For callers that open the box inside
 // a transaction of their own.
 TSentenciaSQL SentenciaNuevaCaja(std::string& id, Currency saldoInicial, TDateTime inicio);
+// SentenciaNuevaCaja as an INSERT that writes only while the point of sale
+// has no open box: the check is inside the statement, so two stations that
+// both found none open one box between them.
+TSentenciaSQL SentenciaAperturaSiNoHayCaja(std::string& id, Currency saldoInicial, TDateTime inicio);
 
 // The caption of the tax id for the company's country (LocalPOS.sPais,
 // trimmed, ASCII lower case): "NIT", "RUT", "RUC", "CIF", "RFC/CURP", "RIF"

@@ -2,6 +2,7 @@
 // country-dependent captions.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -135,6 +136,45 @@ TEST_F(DatosVentaTest, CajaAbiertaDelPuntoDeVenta) {
   // No upload stamps: the next synchronisation uploads it.
   EXPECT_TRUE(q.FieldByName("InsertedOn").IsNull());
   EXPECT_TRUE(q.FieldByName("UpdatedOn").IsNull());
+}
+
+// Two stations of one point of sale find no open box at the same moment:
+// the other one opens its box after this one read that there was none and
+// before this one writes its own. One box stays open, the other station's,
+// and this one works in it; a second open box would split the point of
+// sale's cash between two boxes, one of which no closing ever sees.
+TEST_F(DatosVentaTest, OtraEstacionAbreLaCajaEntreLaLecturaYLaApertura) {
+  CrearCajas();
+  LocalPOS.IdPVActual = 5;
+  CrearConexionGlobal();
+  struct Estado {
+    std::function<void()> abrirEnLaOtra;
+    bool hecho = false;
+  } estado{[this] {
+    auto otra = Abrir();
+    Sql(*otra,
+        "INSERT INTO Cajas (id, idPV, fInicio, fCierre, rSaldoInicial) "
+        "VALUES ('de-la-otra', 5, '2026-03-05T08:00:00.000Z', NULL, 0)");
+  }};
+  // The other station's opening lands when this one, having read that no
+  // box is open, looks up the layout of Cajas for its own.
+  sqlite3_trace_v2(
+      ConexionGlobal->Handle(), SQLITE_TRACE_STMT,
+      [](unsigned, void* e, void*, void* x) {
+        auto& s = *static_cast<Estado*>(e);
+        if (s.hecho || std::string(static_cast<const char*>(x)).find("pragma_table_info") == std::string::npos)
+          return 0;
+        s.hecho = true;
+        s.abrirEnLaOtra();
+        return 0;
+      },
+      &estado);
+  std::string id;
+  ObtenerIdCajaAbierta(id);
+  sqlite3_trace_v2(ConexionGlobal->Handle(), 0, nullptr, nullptr);
+  ASSERT_TRUE(estado.hecho);
+  EXPECT_EQ(Valor("SELECT count(*) FROM Cajas WHERE idPV = 5 AND fCierre IS NULL"), "1");
+  EXPECT_EQ(id, "de-la-otra");
 }
 
 TEST_F(DatosVentaTest, CajaNuevaQueNoSePuedeGuardar) {
