@@ -156,12 +156,21 @@ void TKretzComunicacion::Recibir(std::string& respuesta, int tiempoMs) {
   const auto pasado = [&] {
     return std::chrono::steady_clock::now() - inicio > std::chrono::milliseconds(tiempoMs);
   };
+  // An answer is a short frame: a device that sends more without its end
+  // is cut at the collectors' byte limit.
+  const size_t limite = TiemposKretz.LimiteColectorBytes;
+  const auto lleno = [&] {
+    if (respuesta.size() < limite) return false;
+    respuesta.resize(limite);
+    LogTiempo("Respuesta de balanza cortada: el equipo no deja de enviar");
+    return true;
+  };
   if (EsTCP) {
     if (!Socket) return;
     for (;;) {
-      respuesta += Socket->RecibirLinea(tiempoMs);
+      respuesta += Socket->RecibirLinea(tiempoMs, limite > respuesta.size() ? limite - respuesta.size() : 1);
       if (respuesta.find(kEOT) != std::string::npos) return;
-      if (pasado() || Socket->Error() != TSocketBalanza::kSinError) return;
+      if (lleno() || pasado() || Socket->Error() != TSocketBalanza::kSinError) return;
     }
   }
   if (!Serial) return;
@@ -172,7 +181,7 @@ void TKretzComunicacion::Recibir(std::string& respuesta, int tiempoMs) {
       respuesta += linea;
     }
     if (respuesta.find(kEOT) != std::string::npos) return;
-    if (pasado()) return;
+    if (lleno() || pasado()) return;
     if (Serial->UltimoError() != TPuertoSerie::kSinError && Serial->UltimoError() != TPuertoSerie::kErrorTiempo) return;
   }
 }

@@ -64,8 +64,9 @@ class TKretzComunicacion {
   bool Desconectar();
   // Sends one record (framed unless it already holds an STX) with up to
   // three attempts; True only when the scale answered code "01". `respuesta`
-  // holds the last answer read. A scale still busy after the third attempt
-  // leaves UltimoError "Balanza ocupada: <code>".
+  // holds the last answer read, at most TiemposKretz.LimiteColectorBytes of
+  // it. A scale still busy after the third attempt leaves UltimoError
+  // "Balanza ocupada: <code>".
   bool EnviarComando(const std::string& registro, std::string& respuesta);
 
   // The two checksum characters of a text under TipoEquipo.

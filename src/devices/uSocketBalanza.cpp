@@ -154,15 +154,22 @@ std::string TSocketBalanza::RecibirDisponible(int esperaMs) {
   return std::exchange(pendiente_, {});
 }
 
-std::string TSocketBalanza::RecibirLinea(int esperaMs) {
+std::string TSocketBalanza::RecibirLinea(int esperaMs, size_t maximo) {
   const auto fin = Reloj::now() + std::chrono::milliseconds(esperaMs);
+  if (maximo == 0) maximo = 1;
   for (;;) {
     const size_t p = pendiente_.find("\r\n");
-    if (p != std::string::npos) {
+    if (p != std::string::npos && p <= maximo) {
       std::string linea = pendiente_.substr(0, p);
       pendiente_.erase(0, p + 2);
       Fallo(kSinError, "");
       return linea;
+    }
+    if (pendiente_.size() >= maximo) {
+      std::string parte = pendiente_.substr(0, maximo);
+      pendiente_.erase(0, maximo);
+      Fallo(kSinError, "");
+      return parte;
     }
     if (!Leer(Resta(fin))) return {};
   }

@@ -4,6 +4,7 @@
 // call reports its outcome through Error()/TextoError() instead of throwing;
 // a read that waited in vain is an error too (kTiempo). The socket closes
 // when the object goes away.
+#include <cstddef>
 #include <string>
 
 class TSocketBalanza {
@@ -14,6 +15,8 @@ class TSocketBalanza {
   static constexpr int kLectura = 3;
   static constexpr int kTiempo = 4;
   static constexpr int kCerrado = 5;
+  // The longest line RecibirLinea waits for.
+  static constexpr size_t kLineaMaxima = 64 * 1024;
 
   TSocketBalanza() = default;
   ~TSocketBalanza();
@@ -34,8 +37,10 @@ class TSocketBalanza {
   std::string RecibirDisponible(int esperaMs);
   // One line ended by CR LF (the terminator removed), waiting up to
   // `esperaMs`; on time-out empty with kTiempo, the bytes received kept for
-  // the next read.
-  std::string RecibirLinea(int esperaMs);
+  // the next read. A run of `maximo` bytes without the terminator is handed
+  // out as it is (the rest kept), so a device that never ends its line does
+  // not fill the memory.
+  std::string RecibirLinea(int esperaMs, size_t maximo = kLineaMaxima);
   void Cerrar();
 
   int Error() const { return error_; }

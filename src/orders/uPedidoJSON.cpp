@@ -203,7 +203,10 @@ void CopiarMiembrosAFila(const ordered_json& objeto, TFilaPedido& fila, const TR
       continue;
     }
     if (EsColumnaNumerica(*c)) {
-      const std::optional<double> n = NumeroMiembro(v);
+      std::optional<double> n = NumeroMiembro(v);
+      // A whole-number column holds only what a 64-bit integer does: a
+      // larger number is no value of it, not some other number.
+      if (n && EsColumnaEntera(*c) && !(*n >= -9223372036854775808.0 && *n < 9223372036854775808.0)) n.reset();
       if (!n) {
         if (reglas.NumeroInvalidoEsError)
           throw Exception("\"" + TextoMiembro(v) + "\" no es un valor numérico válido para " + c->Nombre);

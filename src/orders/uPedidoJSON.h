@@ -93,8 +93,9 @@ struct TReglasCopia {
   // A member that names no column: called with its name (a log line);
   // empty: an Exception("Campo desconocido en <tabla>: <name>") is raised.
   std::function<void(const std::string& nombre)> Desconocido;
-  // A member a numeric column cannot read as a number: true raises, false
-  // keeps the column's value.
+  // A member a numeric column cannot read as a number (for a whole-number
+  // column, also one beyond the 64-bit integers): true raises, false keeps
+  // the column's value.
   bool NumeroInvalidoEsError = false;
   // Set to the member being copied (the last one after the copy).
   std::string* MiembroActual = nullptr;

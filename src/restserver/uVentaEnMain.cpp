@@ -50,6 +50,13 @@ Currency Importe(const ordered_json& j, const char* nombre) {
   return Currency::FromDouble(*n);
 }
 
+// A whole number of the client's that an int holds; anything else is
+// refused rather than turned into some other number.
+int32_t Entero32(double n, const char* nombre) {
+  if (!(n > -2147483649.0 && n < 2147483648.0)) throw Exception(std::string("Valor inválido para ") + nombre);
+  return static_cast<int32_t>(n);
+}
+
 std::string TextoOpcional(const ordered_json& j, const char* nombre) {
   return j.contains(nombre) && !j[nombre].is_null() ? TextoMiembro(j[nombre]) : std::string();
 }
@@ -90,8 +97,10 @@ TVentaSolicitada Leer(const ordered_json& j, bool conCondPago) {
   s.NotaCredito = Bandera(j, "bnotadecredito");
   Bandera(j, "bventacredito");
   s.Mesa = MesaDeMiembro(Requerido(j, "imesa"));
-  if (j.contains("icomensales") && !j["icomensales"].is_null())
-    s.Comensales = static_cast<int>(NumeroMiembro(j["icomensales"]).value_or(0));
+  if (j.contains("icomensales") && !j["icomensales"].is_null()) {
+    const std::optional<double> comensales = NumeroMiembro(j["icomensales"]);
+    s.Comensales = comensales ? Entero32(*comensales, "icomensales") : 0;
+  }
   s.IdVendedor = TextoOpcional(j, "idvendedor");
   s.IdPedido = TextoOpcional(j, "idpedido");
   s.Efectivo = Importe(j, "refectivo");
@@ -276,10 +285,10 @@ void PrepararCobro(TCobrarVenta& c, const TFilaPedido& v, const TVentaSolicitada
   c.IdVenta = v.Texto("id");
   c.TipoComprobante = v.Texto("idTipoDoc");
   c.CondicionVenta = v.Texto("sCondVenta");
-  c.iAplicStock = static_cast<int32_t>(v.Numero("iAplicStock"));
+  c.iAplicStock = Entero32(v.Numero("iAplicStock"), "iaplicstock");
   c.CondicionPago = v.Texto("sCondPago");
   c.PuntoVenta = std::to_string(LocalPOS.IdPVActual);
-  c.NumeroComprobante = static_cast<int32_t>(v.Numero("idNumDoc"));
+  c.NumeroComprobante = Entero32(v.Numero("idNumDoc"), "idnumdoc");
   c.NombreCliente = cliente.Texto("sRazonSocial");
   c.Comensales = s.Comensales;
   c.Mesa = s.Mesa;

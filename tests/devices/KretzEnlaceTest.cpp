@@ -2,8 +2,16 @@
 // on a pseudo-terminal: checksums, framing, answers, retries and busy waits.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "devices/BalanzaKretzSimulada.h"
 #include "devices/uBalanzaKretz.h"
@@ -155,6 +163,57 @@ TEST_F(EnlaceKretz, PorPuertoSerie) {
   EXPECT_FALSE(k.EnviarComando("H0140", respuesta));
   EXPECT_EQ(k.UltimoError, "Error balanza: 55");
   EXPECT_TRUE(k.Desconectar());
+}
+
+TEST_F(EnlaceKretz, UnaBalanzaQueNoCallaNoLlenaLaMemoria) {
+  // Line after line of noise, never the end of an answer: what the link
+  // keeps of it stops at the collectors' byte limit.
+  TiemposKretz.LimiteColectorBytes = 4096;
+  const std::string linea = std::string(1000, 'x') + "\r\n";
+  for (const bool tcp : {true, false}) {
+    SCOPED_TRACE(tcp ? "TCP" : "serie");
+    std::atomic<bool> fin{false};
+    TKretzComunicacion k;
+    std::thread emisor;
+    int escucha = -1;
+    std::unique_ptr<TSocatPty> pty;
+    TPuertoSerie dispositivo;
+    if (tcp) {
+      escucha = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      ASSERT_EQ(::bind(escucha, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+      ::listen(escucha, 1);
+      socklen_t l = sizeof a;
+      ::getsockname(escucha, reinterpret_cast<sockaddr*>(&a), &l);
+      emisor = std::thread([&] {
+        const int fd = ::accept(escucha, nullptr, nullptr);
+        while (!fin) {
+          if (::send(fd, linea.data(), linea.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+        }
+        ::close(fd);
+      });
+      ASSERT_TRUE(k.ConectarTCP("127.0.0.1", ntohs(a.sin_port), "H"));
+    } else {
+      pty = std::make_unique<TSocatPty>(CarpetaDePrueba());
+      ASSERT_TRUE(dispositivo.Abrir(pty->ExtremoA(), 9600));
+      emisor = std::thread([&] {
+        while (!fin) dispositivo.Escribir(linea);
+      });
+      ASSERT_TRUE(k.ConectarSerial(pty->ExtremoB(), 9600, "H")) << k.UltimoError;
+    }
+    std::string respuesta;
+    EXPECT_FALSE(k.EnviarComando("H010001", respuesta));
+    fin = true;
+    k.Desconectar();
+    emisor.join();
+    if (escucha >= 0) ::close(escucha);
+    EXPECT_LE(respuesta.size(), TiemposKretz.LimiteColectorBytes);
+  }
 }
 
 }  // namespace

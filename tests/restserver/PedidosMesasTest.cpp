@@ -181,4 +181,30 @@ TEST(BloqueoPedidosHTTP, NingunaLlamadaAlHiloPrincipalConElBloqueoTomado) {
   EXPECT_TRUE(corrida);
 }
 
+// A number no whole-number column holds is not stored as some other
+// number: the table save keeps the column empty, the row upload, which
+// refuses a number it cannot read, refuses it.
+TEST_F(PedidosMesas, UnEnteroQueNoCabeEnLaColumnaNoSeGuardaComoOtro) {
+  struct Caso {
+    const char* nombre;
+    double itag;
+  } casos[] = {{"enorme", 1e30}, {"negativo", -1e19}};
+  int n = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    ++n;
+    ordered_json j = Sobre(n, "ped-" + std::to_string(n), {{"lin-" + std::to_string(n), "mila", 1}});
+    j["items"][0]["itag"] = c.itag;
+    ASSERT_EQ(Guardar(j).Estado, 200);
+    EXPECT_EQ(Valor("SELECT ifnull(iTag, 'nulo') FROM PedidosItems WHERE id = 'lin-" + std::to_string(n) + "'"), "nulo");
+
+    ordered_json fila = {{"param_codigo", "1234"}, {"param_idvendedor", "V1"}, {"id", "sub-" + std::to_string(n)},
+                         {"idpedido", "ped-" + std::to_string(n)}, {"idempresa", "E1"}, {"idnumlinea", 2},
+                         {"itag", c.itag}};
+    const TRespuestaCurl r = Post("pedidositems", JsonATexto(fila));
+    EXPECT_EQ(r.Cuerpo, "");  // the route's answer to a row it cannot read
+    EXPECT_EQ(Contar("PedidosItems", "id = 'sub-" + std::to_string(n) + "'"), 0);
+  }
+}
+
 }  // namespace

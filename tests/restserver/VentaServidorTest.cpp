@@ -138,6 +138,46 @@ TEST_F(VentaServidor, SinGrabarNoHayClienteYUnaFallaDeImpresionAntesDeFacturarBo
   EXPECT_EQ(Filas("SELECT id, rStock FROM Productos ORDER BY id"), (std::vector<std::string>{"mila|10.0", "papa|20.0"}));
 }
 
+// A whole number of the client's that no integer holds is refused: it is
+// never stored or printed as some other number.
+TEST_F(VentaServidor, UnEnteroFueraDeRangoSeRechazaSinGuardarNiImprimir) {
+  int impresos = 0;
+  int32_t numeroImpreso = 0;
+  EnlacesCobro.ImprimirDespuesDeGuardar = [&](TCobrarVenta& c) {
+    ++impresos;
+    numeroImpreso = c.NumeroComprobante;
+  };
+  struct Caso {
+    const char* nombre;
+    const char* ruta;
+    std::function<void(ordered_json&)> cambiar;
+  };
+  const Caso casos[] = {
+      {"comensales de la venta", "impresionventas", [](ordered_json& j) { j["icomensales"] = 1e10; }},
+      {"comensales negativos", "impresionventas", [](ordered_json& j) { j["icomensales"] = "-3e9"; }},
+      {"número del comprobante reimpreso", "imprimir",
+       [](ordered_json& j) {
+         j["scondpago"] = "efe";
+         j["venta"]["idnumdoc"] = 5e9;
+       }},
+  };
+  int n = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const std::string id = "v" + std::to_string(++n);
+    ordered_json j = Venta(id, 100, 0, 0);
+    c.cambiar(j);
+    impresos = 0;
+    const auto r = Post(c.ruta, j);
+    EXPECT_TRUE(r.Json().contains("error")) << r.Cuerpo;
+    EXPECT_EQ(impresos, 0) << "número impreso " << numeroImpreso;
+    EXPECT_EQ(Filas("SELECT CAST(iComensales AS INTEGER) FROM Ventas WHERE id = '" + id + "'"),
+              std::vector<std::string>{});
+    EXPECT_EQ(Contar("VentasItems", "idVenta = '" + id + "'"), 0);
+  }
+  EXPECT_EQ(Contar("MovCaja"), 0);
+}
+
 TEST_F(VentaServidor, LaFacturaAutorizadaActualizaLaVentaYSeConservaSiLaImpresionFalla) {
   LocalPOS.iTipoPV = 3;
   int numero = 77;
