@@ -236,11 +236,18 @@ TSentenciaSQL ArmarInsertarOActualizar(const TEstructuraLocal& estructura,
   std::string objetivo;
   for (const auto& k : estructura.ClaveUnica)
     objetivo += (objetivo.empty() ? "" : ", ") + IdentificadorEntreComillas(k);
+  // A Modelos row keeps its local sync stamps: they say what this station has
+  // downloaded and rebuilt, and the cloud's values would mark its tables as
+  // up to date before their rows and schema are read.
+  const bool modelos = IgualesSinMayusculas(estructura.Tabla, "Modelos");
   std::string asignaciones;
   for (const auto* c : columnas) {
     const bool esClave = std::any_of(estructura.ClaveUnica.begin(), estructura.ClaveUnica.end(),
                                      [&](const std::string& k) { return IgualesSinMayusculas(k, c->Nombre); });
     if (esClave) continue;
+    if (modelos && (IgualesSinMayusculas(c->Nombre, "UltimaModificacionDML") ||
+                    IgualesSinMayusculas(c->Nombre, "UltimaModificacionDDL")))
+      continue;
     const std::string col = IdentificadorEntreComillas(c->Nombre);
     asignaciones += (asignaciones.empty() ? "" : ", ") + col + " = excluded." + col;
   }

@@ -107,6 +107,8 @@ TSentenciaSQL ArmarInsert(const TEstructuraLocal& estructura, const std::vector<
 // keeps its local value (INSERT OR REPLACE would delete the row and insert it
 // again, emptying them). The WHERE, present when the table has both stamp
 // columns, leaves untouched a local row that still waits for its upload.
+// On a conflict a Modelos row keeps its local UltimaModificacionDML and
+// UltimaModificacionDDL (what this station has downloaded and rebuilt).
 // When every named column is part of the key there is nothing to update: DO
 // NOTHING. A table without a primary key or unique index cannot meet a
 // conflict: a plain INSERT.

@@ -373,6 +373,36 @@ TEST_F(Sincronizacion, ReconstruccionFallidaConservaLaTablaViva) {
   Sql("DROP TRIGGER IF EXISTS roto");
 }
 
+// The server's Modelos changed since the last pass, and Modelos comes before
+// the tables whose rows it names. Its download brings those rows, but the
+// local stamps say what this station downloaded: they must not take the
+// cloud's values, or the tables after it are taken as up to date and never
+// downloaded (new data) or rebuilt (new schema).
+TEST_F(Sincronizacion, LaDescargaDeModelosNoAdelantaLosStampsDeOtrasTablas) {
+  TablasSimples();
+  nube_->Modelo("Clientes", Definicion("Clientes", {{"id", "uuid", 36},
+                                                   {"sCodCliente", "varchar", 20},
+                                                   {"sRazonSocial", "varchar", 50},
+                                                   {"sCUIT", "varchar", 13},
+                                                   {"InsertedOn", "timestamp", 0},
+                                                   {"UpdatedOn", "timestamp", 0},
+                                                   {"DeletedOn", "timestamp", 0}}));
+  Tabla("Modelos", 1, kViejo, "", kNuevo, "");
+  Tabla("Familias", 1, kViejo, kViejo, kNuevo, kViejo);   // new data
+  Tabla("Clientes", 1, kViejo, kViejo, kViejo, kNuevo);   // new schema
+  // In the cloud both model rows were changed after the last pass.
+  for (auto& fila : modelosServidor_)
+    if (fila["idtabla"] != "Modelos") fila["updatedon"] = kNuevo;
+  nube_->Filas("Modelos", modelosServidor_);
+
+  EXPECT_TRUE(Pasada());
+
+  EXPECT_EQ(Filas("Familias"), 2);
+  EXPECT_EQ(Stamp("UltimaModificacionDML", "Familias"), kNuevo);
+  EXPECT_EQ(Valor("SELECT count(*) FROM pragma_table_info('Clientes') WHERE name='sCUIT'"), "1");
+  EXPECT_EQ(Stamp("UltimaModificacionDDL", "Clientes"), kNuevo);
+}
+
 TEST(OrdenDeLaPasada, CadaTablaDespuesDeLasQueReferencian) {
   using Lista = std::vector<std::string>;
   const std::vector<std::pair<Lista, Lista>> casos{
