@@ -255,6 +255,42 @@ class GuardaClientes {
   TContextoSincro& hilo_;
 };
 
+// The data and schema stamps of every other table, as the local Modelos
+// holds them before Modelos itself is rebuilt.
+struct TStampsTabla {
+  std::string tabla;
+  TStamps stamps;
+};
+
+std::vector<TStampsTabla> StampsDeLasOtrasTablas(TkbmMemTable& local) {
+  std::vector<TStampsTabla> r;
+  if (!local.Active()) return r;
+  for (local.First(); !local.Eof(); local.Next()) {
+    const std::string tabla = TextoCampo(local, "idTabla");
+    if (!IgualesSinMayusculas(tabla, "Modelos"))
+      r.push_back({tabla, {TextoCampo(local, "UltimaModificacionDDL"), TextoCampo(local, "UltimaModificacionDML")}});
+  }
+  return r;
+}
+
+// The rebuilt Modelos came down whole with the cloud's stamps, which would
+// mark every table as downloaded and rebuilt. The stamps this station had go
+// back; a table it had none for is downloaded whole (empty data stamp).
+void RestituirStampsDeLasOtrasTablas(const std::vector<TStampsTabla>& antes) {
+  std::string error;
+  if (!EjecutarQuery("Modelos", "UPDATE Modelos SET UltimaModificacionDML='' WHERE lower(idTabla)<>'modelos'", error))
+    throw Exception(error);
+  for (const TStampsTabla& t : antes)
+    if (!EjecutarQuery("Modelos",
+                       "UPDATE Modelos SET UltimaModificacionDDL=:ddl, UltimaModificacionDML=:dml "
+                       "WHERE lower(idTabla)=lower(:tabla)",
+                       {{"ddl", TextoONulo(t.stamps.ddl)},
+                        {"dml", TextoONulo(t.stamps.dml)},
+                        {"tabla", TValor::Texto(t.tabla)}},
+                       error))
+      throw Exception(error);
+}
+
 struct TTablaActualizada {
   std::string tabla;
   std::string ids;
@@ -571,6 +607,8 @@ bool SincronizarConAPI(std::atomic<int32_t>& Progreso, TContextoSincro* Hilo) {
       if (ddlLocal < ddlServidor && (!HayCambiosLocalesPendientes(tabla) || tipoLocal == 0)) {
         const bool siempre = ConservaFilasSiempre(tabla);
         const bool conservar = tipoLocal == 0 || tipoLocal == 2 || siempre;
+        const std::vector<TStampsTabla> otras =
+            mayusculas == "MODELOS" ? StampsDeLasOtrasTablas(MemTableLocal) : std::vector<TStampsTabla>();
         if (!ReconstruirTablaLocal(tabla, conservar)) {
           fallo = true;
         } else {
@@ -584,6 +622,7 @@ bool SincronizarConAPI(std::atomic<int32_t>& Progreso, TContextoSincro* Hilo) {
             else if (n > 0)
               TablasActualizadas.push_back({tabla, ids});
           }
+          if (mayusculas == "MODELOS") RestituirStampsDeLasOtrasTablas(otras);
           if (minusculas == "productos") {
             std::string error;
             EjecutarQuery("Productos",

@@ -403,6 +403,21 @@ TEST_F(Sincronizacion, LaDescargaDeModelosNoAdelantaLosStampsDeOtrasTablas) {
   EXPECT_EQ(Stamp("UltimaModificacionDDL", "Clientes"), kNuevo);
 }
 
+// A newer schema of Modelos rebuilds it; the tables after it still get the
+// rows the cloud changed since this station last downloaded them.
+TEST_F(Sincronizacion, ModelosReconstruidaNoDaPorDescargadasLasOtrasTablas) {
+  TablasSimples();
+  Tabla("Modelos", 1, kViejo, kViejo, kViejo, kNuevo);
+  Tabla("Familias", 1, kViejo, kViejo, kNuevo, kViejo);
+
+  EXPECT_TRUE(Pasada());
+
+  EXPECT_EQ(Filas("Familias"), 2);
+  EXPECT_EQ(Stamp("UltimaModificacionDML", "Familias"), kNuevo);
+  EXPECT_EQ(Stamp("UltimaModificacionDDL", "Familias"), kViejo);
+  EXPECT_EQ(Stamp("UltimaModificacionDDL", "Modelos"), kNuevo);
+}
+
 TEST(OrdenDeLaPasada, CadaTablaDespuesDeLasQueReferencian) {
   using Lista = std::vector<std::string>;
   const std::vector<std::pair<Lista, Lista>> casos{
