@@ -383,7 +383,7 @@ bool HacerCopiaTablaLocal(const std::string& tabla) {
   return resultado;
 }
 
-bool RecuperarCopiaTablaLocal(const std::string& tabla) {
+bool RecuperarCopiaTablaLocal(const std::string& tabla, bool soloPendientes) {
   bool resultado = false;
   try {
     if (!EsIdentificadorSQL(tabla)) throw Exception("Nombre de tabla no válido");
@@ -393,6 +393,20 @@ bool RecuperarCopiaTablaLocal(const std::string& tabla) {
     const std::vector<std::string> origen = ColumnasDe(llamada, copia);
     if (destino.empty() || origen.empty())
       throw Exception("No se encentra tabla de origen o destino para la copia desde el backup.");
+
+    std::string condicion;
+    if (soloPendientes) {
+      const auto tiene = [&](const char* columna) {
+        for (const auto& c : origen)
+          if (IgualesSinMayusculas(c, columna)) return true;
+        return false;
+      };
+      if (!tiene("insertedon") || !tiene("updatedon")) return true;
+      condicion = "\"insertedon\" IS NULL OR \"updatedon\" IS NULL";
+      // Nothing pending: nothing to bring back, whatever the new columns are.
+      if (ObtenerValorTablaInt("count(*)", IdentificadorEntreComillas(copia), condicion) <= 0) return true;
+      condicion = "\nWHERE " + condicion;
+    }
 
     std::string columnas;
     for (const auto& c : origen) {
@@ -410,7 +424,7 @@ bool RecuperarCopiaTablaLocal(const std::string& tabla) {
     // One statement: either every row of the copy is back or none is, and
     // the copy stays for another attempt.
     EjecutarDirectoConReintentos(llamada, "INSERT INTO " + IdentificadorEntreComillas(tabla) + " (" + columnas +
-                                              ")\nSELECT " + columnas + " FROM " + IdentificadorEntreComillas(copia));
+                                              ")\nSELECT " + columnas + " FROM " + IdentificadorEntreComillas(copia) + condicion);
     resultado = true;
   } catch (const std::exception& e) {
     LogError(LocalPOS.lastuser + ": RecuperarCopiaTablaLocal/" + tabla + " ERROR: " + e.what());

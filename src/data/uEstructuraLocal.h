@@ -66,5 +66,7 @@ bool HacerCopiaTablaLocal(const std::string& tabla);
 // either table is missing ("No se encentra tabla de origen o destino para la
 // copia desde el backup."), when they share no column ("No se detectan
 // campos similares") or when the insert fails; the copy is never dropped, so
-// its rows stay for another attempt.
-bool RecuperarCopiaTablaLocal(const std::string& tabla);
+// its rows stay for another attempt. With `soloPendientes` only the rows that
+// still wait for their upload (insertedon or updatedon NULL) come back; a
+// copy without both stamp columns has none, which is no failure.
+bool RecuperarCopiaTablaLocal(const std::string& tabla, bool soloPendientes = false);

@@ -371,7 +371,9 @@ bool ReconstruirTablaLocal(const std::string& tabla, bool conservarFilas, const 
   if (opciones.Crear) CreaIndices(tabla);
   paso(TPasoReconstruccion::TablaCreada);
 
-  if (conservarFilas && !RecuperarCopiaTablaLocal(tabla)) {
+  // Without its rows the table is filled from the cloud again; a row written
+  // after the caller found nothing pending has not gone up yet and comes back.
+  if (!RecuperarCopiaTablaLocal(tabla, !conservarFilas)) {
     LogError(LocalPOS.lastuser + ": ReconstruirTablaLocal/" + tabla +
              " ERROR: no se recuperaron las filas, se conserva la tabla anterior");
     DeshacerReconstruccion(tabla, antes);

@@ -418,6 +418,35 @@ TEST_F(Sincronizacion, ModelosReconstruidaNoDaPorDescargadasLasOtrasTablas) {
   EXPECT_EQ(Stamp("UltimaModificacionDDL", "Modelos"), kNuevo);
 }
 
+// A table of both kinds with nothing pending is rebuilt without its rows,
+// which come down again. A row written after that check (the cashier adds a
+// customer while the pass runs, here when the rebuild is recorded) has not
+// reached the cloud: it stays, still pending.
+TEST_F(Sincronizacion, ReconstruccionSinFilasConservaLoEscritoDespuesDeRevisarPendientes) {
+  TablasSimples();
+  Sql("INSERT INTO Clientes VALUES ('c1', '1', 'Ana', 'x', 'x', NULL);"
+      "CREATE TABLE ReconstruccionesEnCurso (tabla TEXT PRIMARY KEY, ddl TEXT, dml TEXT, "
+      "conservaFilas INTEGER NOT NULL DEFAULT 0);"
+      "CREATE TRIGGER cliente_nuevo AFTER INSERT ON ReconstruccionesEnCurso BEGIN "
+      "INSERT INTO Clientes (id, sRazonSocial) VALUES ('c9', 'Nuevo'); END;");
+  nube_->Modelo("Clientes", Definicion("Clientes", {{"id", "uuid", 36},
+                                                   {"sCodCliente", "varchar", 20},
+                                                   {"sRazonSocial", "varchar", 50},
+                                                   {"sCUIT", "varchar", 13},
+                                                   {"InsertedOn", "timestamp", 0},
+                                                   {"UpdatedOn", "timestamp", 0},
+                                                   {"DeletedOn", "timestamp", 0}}));
+  Tabla("Clientes", 3, kViejo, kViejo, kViejo, kNuevo);
+
+  Pasada();
+
+  EXPECT_EQ(Valor("SELECT count(*) FROM pragma_table_info('Clientes') WHERE name='sCUIT'"), "1");
+  EXPECT_EQ(Valor("SELECT group_concat(id, ',') FROM (SELECT id FROM Clientes ORDER BY id)"), "c1,c2,c9");
+  EXPECT_EQ(Valor("SELECT sRazonSocial || ':' || ifnull(InsertedOn, 'pendiente') FROM Clientes WHERE id='c9'"),
+            "Nuevo:pendiente");
+  Sql("DROP TRIGGER IF EXISTS cliente_nuevo");
+}
+
 TEST(OrdenDeLaPasada, CadaTablaDespuesDeLasQueReferencian) {
   using Lista = std::vector<std::string>;
   const std::vector<std::pair<Lista, Lista>> casos{
