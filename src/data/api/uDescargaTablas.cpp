@@ -399,6 +399,11 @@ class TFilasPaginas final : public TFilasLote {
 // ---------------------------------------------------------------------------
 // Rows the local database refused, kept by id for another try.
 
+// ObtenerDatosTablaDesdeApiJsonTools; without `conPeriodo` the period limit
+// is left out (rows asked for by id that a change download brought, which
+// may have been inserted long ago).
+ordered_json ObtenerDatosTabla(const std::string& tabla, const std::string& filtro, bool conPeriodo);
+
 constexpr const char* kTablaRechazadas = "FilasRechazadas";
 constexpr const char* kCrearRechazadas =
     "CREATE TABLE IF NOT EXISTS FilasRechazadas (tabla TEXT NOT NULL, id TEXT NOT NULL, "
@@ -863,7 +868,9 @@ int32_t ReintentarFilasRechazadas(const std::string& tabla, std::string& Cambios
       TEstadoDescarga estado;
       int32_t entregadas = 0;
       try {
-        filas = ObtenerDatosTablaDesdeApiJsonTools(tabla, "{\"id\":{\"inq\":" + ListaJson(tramo) + "}}");
+        // The change download that refused them is not limited to the
+        // period: neither is their retry.
+        filas = ObtenerDatosTabla(tabla, "{\"id\":{\"inq\":" + ListaJson(tramo) + "}}", false);
         if (!filas.is_array()) throw Exception("La respuesta no es una lista de filas");
         entregadas = GuardarFilasYContar(tabla, filas, CambiosDePrecio, IdsActualizados, &estado);
       } catch (...) {
@@ -901,12 +908,19 @@ int32_t ReintentarFilasRechazadas(const std::string& tabla, std::string& Cambios
 }
 
 ordered_json ObtenerDatosTablaDesdeApiJsonTools(const std::string& tabla, const std::string& filtro) {
+  return ObtenerDatosTabla(tabla, filtro, true);
+}
+
+namespace {
+
+ordered_json ObtenerDatosTabla(const std::string& tabla, const std::string& filtro, bool conPeriodo) {
   TClienteHttp cliente;
   PrepararClienteDescarga(cliente);
   ordered_json resultado = ordered_json::array();
 
   const bool paginada = EsTablaPaginada(tabla);
-  std::string condicion = LimitarPeriodoSincro(tabla, FiltroAlcanceTabla(tabla, filtro));
+  const std::string alcance = FiltroAlcanceTabla(tabla, filtro);
+  std::string condicion = conPeriodo ? LimitarPeriodoSincro(tabla, alcance) : alcance;
   if (EstaVacio(condicion)) condicion.clear();
 
   int32_t skip = 0, reintentos = 0;
@@ -960,6 +974,8 @@ ordered_json ObtenerDatosTablaDesdeApiJsonTools(const std::string& tabla, const 
   }
   return resultado;
 }
+
+}  // namespace
 
 ordered_json ObtenerTablaCompletaDesdeApi(const std::string& tabla) {
   return ObtenerDatosTablaDesdeApiJsonTools(tabla, "");

@@ -430,6 +430,33 @@ TEST_F(DescargaTablasTest, FilaRechazadaSeReintentaPorIdHastaSuUltimoIntento) {
   EXPECT_EQ(DmlLocal("Productos"), estampa);
 }
 
+// A change download is not limited to the synchronised period, and neither
+// is the retry of a row it could not store: an old sale changed in the cloud
+// is asked for again by id and stored once the cloud sends it right.
+TEST_F(DescargaTablasTest, FilaRechazadaAnteriorAlPeriodoSeReintentaIgual) {
+  const std::string viejo = "2020-01-01T00:00:00.000Z";
+  const std::string estampa = "2025-05-05T10:00:00.000Z";
+  Sql("CREATE TRIGGER venta_sin_total BEFORE INSERT ON Ventas WHEN NEW.rTotal IS NULL "
+      "BEGIN SELECT RAISE(ABORT, 'sin total'); END;");
+  ModeloLocal("Ventas", 1, viejo);
+  ordered_json venta = {{"id", "v1"}, {"idpv", 1}, {"rtotal", nullptr}, {"insertedon", "2019-03-01T00:00:00.000Z"},
+                        {"updatedon", estampa}};
+  nube_->Filas("Ventas", ordered_json::array({venta}));
+  nube_->UltimaModificacionDML("Ventas", estampa);
+  std::string cambios, ids;
+
+  EXPECT_EQ(CargarTablaDesdeApi("Ventas", cambios, ids, viejo, estampa), 1);
+  EXPECT_EQ(Filas("Ventas"), 0);
+  EXPECT_EQ(DmlLocal("Ventas"), estampa);
+  ASSERT_TRUE(HayFilasRechazadas("Ventas"));
+
+  venta["rtotal"] = 50;
+  nube_->Filas("Ventas", ordered_json::array({venta}));
+  EXPECT_EQ(CargarTablaDesdeApi("Ventas", cambios, ids, estampa, estampa), 1);
+  EXPECT_EQ(Valor("SELECT rTotal FROM Ventas WHERE id = 'v1'"), "50.0");
+  EXPECT_FALSE(HayFilasRechazadas("Ventas"));
+}
+
 TEST_F(DescargaTablasTest, CambiosDesdeLaEstampaLocal) {
   ModeloLocal("Productos", 3, "2024-06-01T00:00:00.000Z");
   nube_->Filas("Productos", ordered_json::array({Producto(1, "2024-01-01T00:00:00.000Z"),
