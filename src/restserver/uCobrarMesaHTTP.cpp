@@ -19,8 +19,9 @@
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
 #include "platform/TkbmMemTable.h"
-#include "restserver/uPagosHTTP.h"
+#include "restserver/uEscrituraPedidosHTTP.h"
 #include "restserver/uMensajesHTTP.h"
+#include "restserver/uPagosHTTP.h"
 #include "restserver/uVentaEnMain.h"
 #include "restserver/uVentaHTTP.h"
 #include "restserver/uhttp.h"
@@ -227,6 +228,7 @@ std::string EndpointCobrarMesa(TTCPHttpThrd& hilo, const std::string& cuerpo) {
       TPedidoEntregado e;
       e.IdPedido = p.Cabecera->Texto("id");
       e.Total = p.Total;
+      e.Huella = HuellaLineasPedido(p.Items, false);
       e.Caja = CajaParaMesa(mesa);
       return e;
     });
@@ -374,6 +376,13 @@ std::string EndpointCobrarMesaMultiplesPagos(TTCPHttpThrd& hilo, const std::stri
                        {TParametroSQL(1, TValor::Texto(idVenta)), TParametroSQL(2, TValor::Texto(idPedido))}},
                       "Pedidos", "Error actualizando pedido: ",
                       "El pedido de la mesa " + std::to_string(mesa) + " ya fue cobrado");
+            // The lines the sale charges are the order's lines still: one
+            // another station added or changed meanwhile is not deleted
+            // uncharged.
+            t.Agregar({"UPDATE Pedidos SET id = id WHERE id = ? AND (" + SqlHuellaLineas(false) + ") = ?",
+                       {TParametroSQL(1, TValor::Texto(idPedido)), TParametroSQL(2, TValor::Texto(idPedido)),
+                        TParametroSQL(3, TValor::Texto(HuellaLineasPedido(pedido.Items, false)))}},
+                      "Pedidos", "Error actualizando pedido: ", CambioDuranteElCobro(mesa));
           },
           [&](TTransaccionComprobante& t) {
             for (const char* tabla : {"PedidosItems", "PedidosStock"})

@@ -1,5 +1,8 @@
 #include "restserver/uComandasHTTP.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <set>
 
 #include "core/globales.h"
@@ -45,11 +48,16 @@ std::string ActualizarEstado(const std::string& tabla, const std::string& cuerpo
   try {
     const std::optional<double> estado = j.contains("iestado") ? NumeroMiembro(j["iestado"]) : std::nullopt;
     if (!estado) throw Exception("Falta iestado");
+    // The state is an int everywhere it is read: a value outside that range
+    // (or not finite) is refused before it becomes one.
+    const double entero = std::trunc(*estado);
+    if (!std::isfinite(entero) || entero < std::numeric_limits<int32_t>::min() ||
+        entero > std::numeric_limits<int32_t>::max())
+      throw Exception("iestado fuera de rango");
     std::string error;
-    const bool ok = EjecutarQuery(tabla, "UPDATE " + tabla + " SET iEstado = ? WHERE id = ?",
-                                  {TParametroSQL(1, TValor::Entero(static_cast<int64_t>(*estado))),
-                                   TParametroSQL(2, TValor::Texto(id))},
-                                  error);
+    const bool ok = EjecutarQuery(
+        tabla, "UPDATE " + tabla + " SET iEstado = ? WHERE id = ?",
+        {TParametroSQL(1, TValor::Entero(static_cast<int64_t>(entero))), TParametroSQL(2, TValor::Texto(id))}, error);
     if (!ok) {
       LogTiempoResultado("KVS", error, false);
       if (errorSiFalla) return kRegistroLocal;

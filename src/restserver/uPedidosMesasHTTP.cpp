@@ -17,6 +17,7 @@ namespace {
 struct TRechazo {};
 
 constexpr const char* kMensajeCobrada = "La mesa ya fue cobrada.";
+constexpr const char* kMensajeCambio = "El pedido de la mesa cambió mientras se guardaba. Vuelva a intentarlo.";
 constexpr const char* kCobrada = R"({"error": "La mesa ya fue cobrada."})";
 constexpr const char* kFaltante = R"({"error": "Faltante de items del pedido original."})";
 constexpr const char* kCantidadMenor = R"({"error": "Cantidad menor de un producto que en el pedido original."})";
@@ -167,6 +168,18 @@ std::string CrearPedidoDeMesa(TTCPHttpThrd& hilo, const std::string& cuerpo) {
       LogMesa(mesa, "CrearPedidoDeMesa", "Endpoint");
 
       TEscrituraPedidoHTTP w;
+      if (!cabeceras.empty()) {
+        // The stored lines the request was checked against, and whose
+        // printed quantities it took, are the order's lines still: a line
+        // another station added or changed meanwhile is not deleted with
+        // the order it replaces.
+        const bool conImpreso = FilaNuevaPedido("PedidosItems").Tiene("iCantidadImpreso");
+        const std::string previo = cabeceras.front().Texto("id");
+        w.Sentencia("Pedidos", "UPDATE Pedidos SET id = id WHERE id = ? AND (" + SqlHuellaLineas(conImpreso) + ") = ?",
+                    {TParametroSQL(1, TValor::Texto(previo)), TParametroSQL(2, TValor::Texto(previo)),
+                     TParametroSQL(3, TValor::Texto(HuellaLineasPedido(lineas, conImpreso)))},
+                    "Error borrando el pedido: ", kMensajeCambio);
+      }
       for (const std::string& b : borrados) {
         const TParametrosSQL p = {TParametroSQL(1, TValor::Texto(b))};
         // The earlier order must still be uncharged when it is replaced: a

@@ -8,17 +8,18 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "data/uConsultas.h"
+#include "data/uDatosVenta.h"
 #include "data/uEjecutarQuery.h"
 #include "data/uPurga.h"
-#include "data/uTotalesCaja.h"
-#include "data/uDatosVenta.h"
 #include "data/uRegistrosLocales.h"
+#include "data/uTotalesCaja.h"
 #include "orders/uFilasPedido.h"
 #include "orders/uPedidoJSON.h"
 #include "platform/Exception.h"
 #include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
 #include "restserver/uEnlacesServidor.h"
+#include "restserver/uEscrituraPedidosHTTP.h"
 #include "restserver/uMensajesHTTP.h"
 #include "restserver/uVentaDelClienteHTTP.h"
 #include "restserver/uVentaHTTP.h"
@@ -572,6 +573,13 @@ std::string GrabarEntregaDeMesa(TTCPHttpThrd& hilo, const std::string& cuerpo, i
                        {TParametroSQL(1, TValor::Texto(idVenta)), TParametroSQL(2, TValor::Texto(p.IdPedido))}},
                       "Pedidos", "Error actualizando pedido: ",
                       "El pedido de la mesa " + std::to_string(mesa) + " ya fue cobrado");
+            // The lines the sale charges are the order's lines still: one
+            // another station added or changed meanwhile is not deleted
+            // uncharged.
+            t.Agregar({"UPDATE Pedidos SET id = id WHERE id = ? AND (" + SqlHuellaLineas(false) + ") = ?",
+                       {TParametroSQL(1, TValor::Texto(p.IdPedido)), TParametroSQL(2, TValor::Texto(p.IdPedido)),
+                        TParametroSQL(3, TValor::Texto(p.Huella))}},
+                      "Pedidos", "Error actualizando pedido: ", CambioDuranteElCobro(mesa));
           },
           [&](TTransaccionComprobante& t) {
             for (const char* tabla : {"PedidosItems", "PedidosStock"})

@@ -46,6 +46,10 @@ void ImprimirVentaEnMain(TTCPHttpThrd& hilo);
 struct TPedidoEntregado {
   std::string IdPedido, Caja;
   Currency Total;
+  // The lines charged, as HuellaLineasPedido gives them (no printed
+  // quantities): the charge deletes the order's lines only while they are
+  // still these.
+  std::string Huella;
 };
 std::string GrabarEntregaDeMesa(TTCPHttpThrd& hilo, const std::string& cuerpo, int mesa,
                                 const std::function<TPedidoEntregado()>& verificar);

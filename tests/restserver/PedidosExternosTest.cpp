@@ -69,6 +69,33 @@ TEST_F(PedidosExternos, LosEstadosDeCocina) {
     EXPECT_EQ(Post(ruta, R"({"id": "kv-1"})").Cuerpo, R"({"error": "no se puede actualizar el registro local"})");
 }
 
+// A kitchen screen's state that no integer holds is refused, and the
+// stored state stays as it was.
+TEST_F(PedidosExternos, UnEstadoDeCocinaFueraDeRangoNoSeGuarda) {
+  Post("recibir-comanda", Comanda("kv-1", ""));
+  ASSERT_EQ(Post("pedidoskds", R"({"id": "kv-1", "iestado": 2})").Cuerpo, R"({"id": "kv-1", "iestado": 2})");
+  ASSERT_EQ(Post("itemskds", R"({"id": "k1", "iestado": 5})").Cuerpo, R"({"id": "k1", "iestado": 5})");
+  struct Caso {
+    const char* ruta;
+    const char* tabla;
+    const char* id;
+    const char* estado;
+    const char* guardado;
+  };
+  const Caso casos[] = {
+      {"pedidoskds", "Pedidos", "kv-1", "1e19", "2.0"},
+      {"pedidoskds", "Pedidos", "kv-1", "-9.3e18", "2.0"},
+      {"itemskds", "PedidosItems", "k1", "1e300", "5.0"},
+      {"itemskvs", "PedidosItems", "k1", "4294967301", "5.0"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.ruta) + " " + c.estado);
+    const std::string cuerpo = std::string(R"({"id": ")") + c.id + R"(", "iestado": )" + c.estado + "}";
+    EXPECT_EQ(Post(c.ruta, cuerpo).Cuerpo, R"({"error": "no se puede actualizar el registro local"})");
+    EXPECT_EQ(Valor(std::string("SELECT iEstado FROM ") + c.tabla + " WHERE id = '" + c.id + "'"), c.guardado);
+  }
+}
+
 TEST_F(PedidosExternos, EnviarPedidoSoloAgregaYPideElCodigoDeLaMesa) {
   TRespuestaCurl r = Post("enviarPedido", JsonATexto(Web("4", {"w1", "w2"})));
   ASSERT_EQ(r.Estado, 200) << r.Cuerpo;

@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "restserver/OtraEstacionPrueba.h"
 #include "restserver/PedidosServidorPrueba.h"
 
 namespace {
@@ -108,6 +109,36 @@ TEST_F(PedidosMesas, LasNegativasNoCambianNada) {
     const auto llamadas = Llamadas();
     ASSERT_GE(llamadas.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(llamadas.begin(), llamadas.begin() + 4), kLlamadasMesa);
+  }
+}
+
+// Another station changes the table's order after the waiter's save read
+// the stored lines and before it writes: the save, which replaces every
+// line of that order, is refused, and the other station's change stays.
+TEST_F(PedidosMesas, UnCambioDeOtraEstacionMientrasSeGuardaNoSePierde) {
+  struct Caso {
+    std::string nombre, cambio, queda;
+  };
+  const Caso casos[] = {
+      {"una línea nueva",
+       "INSERT INTO PedidosItems (id, idPedido, idEmpresa, idNumLinea, idProducto, sNombre, rCantidad) "
+       "VALUES ('de-la-otra', 'ped-7', 'E1', 9, 'papa', 'papa', 3)",
+       "idProducto = 'papa' AND rCantidad = 3"},
+      {"más cantidad de una línea", "UPDATE PedidosItems SET rCantidad = 5 WHERE id = 'a'",
+       "idProducto = 'mila' AND rCantidad = 5"},
+      {"la cocina imprimió una línea", "UPDATE PedidosItems SET iCantidadImpreso = 2 WHERE id = 'a'",
+       "idProducto = 'mila' AND iCantidadImpreso = 2"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Sql("DELETE FROM Pedidos; DELETE FROM PedidosItems; DELETE FROM Pedidosstock");
+    ASSERT_EQ(Guardar(Sobre(7, "ped-7", {{"a", "mila", 2}})).Estado, 200);
+    OtraEstacionEscribe estacion("SELECT iMesa FROM Pedidos WHERE id", [&] { Sql(c.cambio); });
+    const TRespuestaCurl r = Guardar(Sobre(7, "ped-7", {{"a", "mila", 2}, {"", "vari", 1}}));
+    ASSERT_TRUE(estacion.Hecho());
+    EXPECT_EQ(r.Cuerpo, R"({"error": "El pedido de la mesa cambió mientras se guardaba. Vuelva a intentarlo."})");
+    EXPECT_EQ(Contar("PedidosItems", c.queda), 1);
+    EXPECT_EQ(Valor("SELECT group_concat(id) FROM Pedidos"), "ped-7");
   }
 }
 

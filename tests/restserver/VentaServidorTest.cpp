@@ -9,6 +9,7 @@
 #include "checkout/uCobrarVenta.h"
 #include "platform/Exception.h"
 #include "restserver/CobroServidorPrueba.h"
+#include "restserver/OtraEstacionPrueba.h"
 
 namespace {
 
@@ -240,6 +241,46 @@ ordered_json Entrega(ordered_json j) {
   j["total"] = 100;
   j["metodo_pago"] = "efectivo";
   return j;
+}
+
+// Another station adds a line to the table's order after the charge read
+// the order and before it writes: the charge, which deletes every line of
+// the order, is refused, so the line is neither deleted uncharged nor lost;
+// the order stays as it is now.
+TEST_F(VentaServidor, UnaLineaQueOtraEstacionAgregaMientrasSeCobraLaMesaNoSePierde) {
+  struct Caso {
+    std::string nombre;
+    int mesa;
+    ordered_json cuerpo;
+  };
+  ordered_json variosPagos;
+  variosPagos["mesa"] = 6;
+  variosPagos["total"] = 100;
+  variosPagos["pagos_detalle"] =
+      ordered_json::array({{{"metodo", "efectivo"}, {"monto", 60}}, {{"metodo", "tarjeta"}, {"monto", 40}}});
+  const Caso casos[] = {
+      {"un pago en efectivo", 4, Entrega(Venta("v-mesa", 100, 0, 0, 4))},
+      {"varios pagos", 6, Pareja(variosPagos)},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    PedidoDeMesa(c.mesa, {{"mila", 1, 100}});
+    const std::string pedido = "ped-" + std::to_string(c.mesa);
+    OtraEstacionEscribe estacion("FROM Cajas", [&] {
+      Sql("INSERT INTO PedidosItems (id, idPedido, idEmpresa, idNumLinea, idProducto, sNombre, rCantidad, rPrecioU, "
+          "rNeto, rImpuestos, rDescuentos, rPorcIVA, rTotal) VALUES ('" +
+          pedido + "-otra', '" + pedido + "', 'E1', 2, 'papa', 'papa', 1, 40, 33.06, 6.94, 0, 21, 40)");
+    });
+    const auto r = Post("cobrar-mesa", c.cuerpo);
+    ASSERT_TRUE(estacion.Hecho());
+    EXPECT_NE(r.Cuerpo.find("El pedido de la mesa " + std::to_string(c.mesa) +
+                            " cambió mientras se cobraba. Vuelva a intentarlo."),
+              std::string::npos)
+        << r.Cuerpo;
+    EXPECT_EQ(Contar("PedidosItems", "idPedido = '" + pedido + "'"), 2);
+    EXPECT_EQ(Contar("Pedidos", "id = '" + pedido + "' AND idVenta IS NULL"), 1);
+    EXPECT_EQ(Contar("Ventas") + Contar("MovCaja"), 0);
+  }
 }
 
 TEST_F(VentaServidor, LaEntregaDeLaMesaCobraElPedidoGuardadoEnUnaTransaccion) {
