@@ -17,6 +17,18 @@ std::string FormatoDosDecimales(Currency v) {
   return s;
 }
 
+namespace {
+// The amount with its four decimals, "0.00" at least (the third and fourth
+// only when it has them), with the configured decimal separator.
+std::string FormatoCompleto(Currency v) {
+  std::string s = MonedaATextoPunto(v, 4);
+  while (s.size() > 3 && s.back() == '0' && s[s.size() - 3] != '.') s.pop_back();
+  for (char& c : s)
+    if (c == '.') c = SeparadorDecimal();
+  return s;
+}
+}  // namespace
+
 bool LeerNumero(const std::string& texto, Currency& valor) {
   std::string s = texto;
   for (char& c : s)
@@ -45,8 +57,10 @@ std::string TEntradaDescuento::ElegirModo(TModoDescuento modo) {
   switch (modo) {
     case TModoDescuento::Porcentaje: return FormatoDosDecimales(DescuentoPorc);
     case TModoDescuento::Monto: return FormatoDosDecimales(DescuentoMonto);
-    case TModoDescuento::Cantidad: return FormatoDosDecimales(Currency::FromDouble(Cantidad));
-    case TModoDescuento::Precio: return FormatoDosDecimales(Precio);
+    // The line's own quantity and price read back as they are: a weighed
+    // 1.255 kg shown as "1.26" would become 1.26 kg on accept.
+    case TModoDescuento::Cantidad: return FormatoCompleto(Currency::FromDouble(Cantidad));
+    case TModoDescuento::Precio: return FormatoCompleto(Precio);
   }
   return "";
 }

@@ -30,7 +30,8 @@ class TEntradaDescuento {
   Currency DescuentoMonto;
   TModoDescuento Modo = TModoDescuento::Porcentaje;
 
-  // Chooses a mode; the text the edit shows ("0.00" of its value).
+  // Chooses a mode; the text the edit shows: "0.00" of the discount; the
+  // quantity and price with every decimal they have ("1.255", "100.00").
   std::string ElegirModo(TModoDescuento modo);
   // "Descuento %", "Descuento $", "Cantidad" or "Precio".
   static std::string NombreModo(TModoDescuento modo);

@@ -18,6 +18,7 @@
 #include "sale/screens/uRengVentasPanel.h"
 #include "sale/screens/uTecladoRenglon.h"
 #include "support/AplicacionPrueba.h"
+#include "support/LocalePrueba.h"
 #include "ui/uControlesSVG.h"
 
 namespace {
@@ -117,6 +118,48 @@ TEST_F(TecladoRenglonPrueba, LasTeclasLleganAlRenglonConFoco) {
   pantalla->actTecladoRenglon->trigger();
   EXPECT_EQ(b->Quantity(), C("2"));
   EXPECT_EQ(pantalla->TotalVenta(), C("170"));  // 5 × 30 + 2 × 10
+  EXPECT_TRUE(mensajes.empty());
+}
+
+// A weighed quantity with more decimals than "0.00" keeps every one of them:
+// showing it on the keypad, then accepting or changing only the price,
+// leaves the weighed quantity as it was (1.255 kg, not 1.26), in either
+// locale.
+TEST_F(TecladoRenglonPrueba, LaCantidadPesadaNoSeRedondeaAlAbrirElTeclado) {
+  struct Caso {
+    const char* nombre;
+    const char* pesado;  // with "." as decimal mark
+    std::initializer_list<const char*> teclas;
+    Currency precio;
+  };
+  const Caso casos[] = {
+      {"ver la cantidad", "1.255", {"btnCantidad"}, C("30")},
+      {"ver la cantidad y cambiar el precio", "2.345", {"btnCantidad", "btnPrecio", "SpeedButton4", "SpeedButton0"},
+       C("40")},
+  };
+  for (const char* locale : {"en_US.UTF-8", "es_AR.UTF-8"}) {
+    LocaleDelPrograma l(locale);
+    ASSERT_TRUE(l.Disponible) << locale << " is not generated on this machine: run scripts/setup.sh";
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(std::string(locale) + ", " + c.nombre);
+      pantalla->LimpiarVenta();
+      QApplication::setActiveWindow(pantalla.get());
+      QTest::keyClicks(pantalla->edtProducto, QString(c.pesado).replace('.', QChar(SeparadorDecimal())) + "*F");
+      QTest::keyClick(pantalla->edtProducto, Qt::Key_Return);
+      ASSERT_EQ(pantalla->Venta().Renglones().size(), 1u);
+      TRengVentas* f = pantalla->Venta().Renglones().front();
+      ASSERT_EQ(f->Quantity(), C(c.pesado));
+      pantalla->EjecutarTeclado = [&](TfrmInputNumber& t) {
+        t.show();
+        Pulsar(t, c.teclas);
+        t.hide();
+        return 1;
+      };
+      pantalla->actTecladoRenglon->trigger();
+      EXPECT_EQ(f->Quantity(), C(c.pesado));
+      EXPECT_EQ(f->Price(), c.precio);
+    }
+  }
   EXPECT_TRUE(mensajes.empty());
 }
 
