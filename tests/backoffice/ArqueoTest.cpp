@@ -59,6 +59,28 @@ TEST_F(Arqueo, UnaCantidadVaciaSeGuardaCero) {
   EXPECT_EQ(Valor("SELECT count(*) FROM BilletesXMovCaja WHERE UpdatedOn IS NULL"), "4") << "marked for upload";
 }
 
+// A count typed in the grid that is no whole number of pieces (a letter
+// typed for a digit, decimals, a sign, more pieces than a count holds) is
+// refused with a message: the row keeps the count it had, and so do the
+// cell and the counted total, instead of counting the row as 0.
+TEST_F(Arqueo, UnaCantidadQueNoEsEnteraSeRechaza) {
+  TfrmCerrarCaja& p = Mostrada();
+  ASSERT_EQ(p.dbgBilletesXMovCaja->rowCount(), 4);  // 1000, 100, 20, 10
+  for (const char* texto : {"1O", "1,5", "1.5", "-2", "3000000000", "1e3"}) {
+    SCOPED_TRACE(texto);
+    mensajes.clear();
+    p.dbgBilletesXMovCaja->item(0, 1)->setText("2");
+    ASSERT_EQ(p.Cierre.TotalBilletes, Pesos(2000));
+    p.dbgBilletesXMovCaja->item(0, 1)->setText(texto);
+    EXPECT_EQ(p.Cierre.Billetes[0].iCantidad, std::optional<int32_t>(2));
+    EXPECT_EQ(p.Cierre.TotalBilletes, Pesos(2000));
+    EXPECT_EQ(p.dbgBilletesXMovCaja->item(0, 1)->text().toStdString(), "2");
+    EXPECT_EQ(p.edtTotalBilletes->text().toStdString(), "2.000,00");
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0], std::string("Error|La cantidad debe ser un número entero de piezas: ") + texto);
+  }
+}
+
 // Keys of the counted-total box: ',' in an empty box types '0', then the
 // decimal separator once; letters are dropped; the total follows the text.
 TEST_F(Arqueo, TeclasDelTotalContado) {

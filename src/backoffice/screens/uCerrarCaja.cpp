@@ -381,9 +381,20 @@ TfrmCerrarCaja::TfrmCerrarCaja(QWidget* owner) : TfrmBase(owner) {
     const QString t = item->text().trimmed();
     bool ok = false;
     const int n = t.toInt(&ok);
-    // A cleared cell counts 0; anything but a whole number is refused.
-    Cierre.FijarCantidad(static_cast<size_t>(item->row()),
-                         t.isEmpty() ? std::optional<int32_t>() : std::optional<int32_t>(ok && n >= 0 ? n : 0));
+    const size_t fila = static_cast<size_t>(item->row());
+    // A cleared cell counts 0; anything but a whole number of pieces is
+    // refused: the row keeps its count and the cell shows it again, so the
+    // grid never shows a count the closing does not hold.
+    if (!t.isEmpty() && (!ok || n < 0)) {
+      const std::optional<int32_t> previa =
+          fila < Cierre.Billetes.size() ? Cierre.Billetes[fila].iCantidad : std::optional<int32_t>();
+      llenando_ = true;
+      item->setText(previa ? QString::number(*previa) : QString());
+      llenando_ = false;
+      Mensaje("Error", "La cantidad debe ser un número entero de piezas: " + t.toStdString(), mtError, mbOK);
+      return;
+    }
+    Cierre.FijarCantidad(fila, t.isEmpty() ? std::optional<int32_t>() : std::optional<int32_t>(n));
     RefrescarDiferencia();
   });
   connect(edtTotalBilletes, &QLineEdit::textEdited, this, [this](const QString& t) {
