@@ -73,8 +73,13 @@ std::vector<std::string> MediosCobranzaCuentaCorriente() {
   return {"Efectivo", "Tarjeta de Débito", "Tarjeta de Crédito", "Cheque", "Transferencia"};
 }
 
+Currency MontoCobranza(const std::string& texto) {
+  const std::optional<Currency> monto = LeerImporte(texto);
+  return monto ? *monto : Currency();
+}
+
 std::string RechazoMontoCobranza(const std::string& texto) {
-  return TextoAMoneda(texto, Currency()) > Currency() ? std::string() : "Ingrese un monto mayor a cero.";
+  return MontoCobranza(texto) > Currency() ? std::string() : "Ingrese un monto mayor a cero.";
 }
 
 std::string TCobranzaCuentaCorriente::Titulo() const {

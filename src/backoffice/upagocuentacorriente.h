@@ -14,8 +14,13 @@
 
 // The media of the collection dialog, the first selected.
 std::vector<std::string> MediosCobranzaCuentaCorriente();
-// The dialog's amount as typed: greater than zero, or the refusal
-// "Ingrese un monto mayor a cero." (a text that does not read is 0).
+// The dialog's amount: what the key filter let through (digits and one
+// decimal separator) or what was pasted, grouped in either locale
+// ("1.234,56" and "1,234.56" are 1234.56); 0 when the text is no amount
+// (LeerImporte), never a part of it.
+Currency MontoCobranza(const std::string& texto);
+// The dialog's amount greater than zero, or the refusal "Ingrese un monto
+// mayor a cero." (a text that does not read is 0).
 std::string RechazoMontoCobranza(const std::string& texto);
 
 // "Cargar Saldo": money left on account, all of it unallocated.

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QTest>
 
 #include "backoffice/CuentaPrueba.h"
@@ -142,6 +144,55 @@ TEST_F(PantallaCuenta, CargarSaldoPorElDialogo) {
   EXPECT_EQ(impresoras_->Trabajos().size(), antes + 1);
   // The statement shows the new collection.
   EXPECT_EQ(p.dbgVentas->Modelo->rowCount(), 4);
+}
+
+// An amount pasted into the dialog (the key filter sees no keys) is read as
+// the amount it shows, grouped in either locale; one that is no amount is
+// refused with the dialog's message and records nothing.
+TEST_F(PantallaCuenta, CargarSaldoConUnMontoPegado) {
+  struct Caso {
+    const char* locale;
+    const char* pegado;
+    const char* importe;  // nullptr: refused
+  };
+  const Caso casos[] = {
+      {"es_AR.UTF-8", "1.234,56", "1234.56"}, {"es_AR.UTF-8", "1,234.56", "1234.56"},
+      {"en_US.UTF-8", "1,234.56", "1234.56"}, {"en_US.UTF-8", "1.234,56", "1234.56"},
+      {"es_AR.UTF-8", "12abc", nullptr},      {"en_US.UTF-8", "1.5.5", nullptr},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.pegado);
+    LocaleDelPrograma l(c.locale);
+    ASSERT_TRUE(l.Disponible) << c.locale << " is not generated on this machine: run scripts/setup.sh";
+    Sql("DELETE FROM MovCaja WHERE id NOT IN ('MC', 'MP')");
+    mensajes_.clear();
+    TfrmExtractoCuenta& p = Extracto();
+    std::vector<std::string> avisosDialogo;
+    p.MostrarCobranza = [&](TfrmPagoCuentaCorriente& d) {
+      d.Mensaje = [&](const std::string& t, const std::string& m, uint8_t, uint8_t) {
+        avisosDialogo.push_back(t + "|" + m);
+        return 1;
+      };
+      d.show();
+      d.edtMonto->setFocus();
+      QApplication::clipboard()->setText(c.pegado);
+      // Ctrl+V as a keyboard sends it: its text is the control character.
+      QKeyEvent pegar(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+      QApplication::sendEvent(d.edtMonto, &pegar);
+      EXPECT_EQ(d.edtMonto->text().toStdString(), c.pegado);
+      d.actGrabarExecute();
+      return d.result();
+    };
+    p.btbtnCargarSaldo->click();
+    if (c.importe != nullptr) {
+      EXPECT_TRUE(avisosDialogo.empty());
+      EXPECT_EQ(Valor("SELECT rImporte || '|' || rSaldoDisponible FROM MovCaja WHERE id NOT IN ('MC', 'MP')"),
+                std::string(c.importe) + "|" + c.importe);
+    } else {
+      EXPECT_EQ(avisosDialogo, std::vector<std::string>{"Información|Ingrese un monto mayor a cero."});
+      EXPECT_EQ(Valor("SELECT count(*) FROM MovCaja WHERE id NOT IN ('MC', 'MP')"), "0");
+    }
+  }
 }
 
 // "Pagar": the collection screen offers only the recorded media; cash, card

@@ -470,7 +470,7 @@ void TfrmExtractoCuenta::btbtnCargarSaldoClick() {
   if ((MostrarCobranza ? MostrarCobranza(d) : d.exec()) != 1) return;
   c.Medio = S(d.cbMedioDePago->currentText());
   c.Referencia = S(d.edtReferencia->text());
-  c.Monto = TextoAMoneda(S(d.edtMonto->text()), Currency());
+  c.Monto = MontoCobranza(S(d.edtMonto->text()));
   const std::string id = c.Aplicar();
   Avisar("Información", "Cobranza de Cuenta Corriente se aplico correctamente.", mtInformation, mbOK);
   if (RefrescarVentas) RefrescarVentas();
