@@ -208,6 +208,36 @@ TEST_F(NuevoMovCaja, ImporteDelTeclado) {
   }
 }
 
+// An amount pasted into the entry (no key filter sees it) is the amount it
+// shows, grouped in either locale; a text that is no amount gives 0, which
+// the callers refuse, never a part of it.
+TEST_F(NuevoMovCaja, ImportePegadoEnAmbosLocales) {
+  struct Caso {
+    const char* locale;
+    const char* pegado;
+    int64_t centavos;
+  };
+  const Caso casos[] = {
+      {"es_AR.UTF-8", "1.234,56", 123456}, {"es_AR.UTF-8", "1,234.56", 123456}, {"en_US.UTF-8", "1,234.56", 123456},
+      {"en_US.UTF-8", "1.234,56", 123456}, {"es_AR.UTF-8", "12abc", 0},         {"en_US.UTF-8", "1.5.5", 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.pegado);
+    LocaleDelPrograma l(c.locale);
+    ASSERT_TRUE(l.Disponible) << c.locale << " is not generated on this machine: run scripts/setup.sh";
+    AlAbrirseDialogoDe<TfrmNuevoMovCaja>([&c](TfrmNuevoMovCaja& f) {
+      f.edtNumber->selectAll();
+      QApplication::clipboard()->setText(c.pegado);
+      f.edtNumber->paste();
+      EXPECT_EQ(f.edtNumber->text().toStdString(), c.pegado);
+      f.actGrabar->trigger();
+    });
+    TNuevoMovimientoCaja r;
+    ASSERT_TRUE(PedirNuevoMovimientoCaja(nullptr, "Ingresos", r));
+    EXPECT_EQ(r.Importe, Currency::FromRaw(c.centavos * 100));
+  }
+}
+
 TEST_F(NuevoMovCaja, CasillaDeImpresion) {
   const struct {
     bool usar;

@@ -130,7 +130,11 @@ bool PedirNuevoMovimientoCaja(QWidget* owner, const std::string& nombreTipo, TNu
   f.chkImprimir->setVisible(MovCajaOfreceImprimir());
   AplicarTemaFormulario(&f);
   if (f.exec() != mrOk) return false;
-  const Currency importe = TextoAMoneda(f.edtNumber->text().toStdString(), Currency());
+  // What the keys let through (digits and one decimal separator) or what was
+  // pasted, grouped in either locale ("1.234,56", "1,234.56"); a text that is
+  // no amount is 0, which the callers refuse, never a part of it.
+  const std::optional<Currency> leido = LeerImporte(f.edtNumber->text().toStdString());
+  const Currency importe = leido ? *leido : Currency();
   r.Importe = importe < Currency() ? -importe : importe;
   r.Observacion = f.edtObservacion->toPlainText().toStdString();
   r.Imprimir = !f.chkImprimir->isHidden() && f.chkImprimir->isChecked();
