@@ -424,7 +424,8 @@ bool RecuperarCopiaTablaLocal(const std::string& tabla, bool soloPendientes) {
     // One statement: either every row of the copy is back or none is, and
     // the copy stays for another attempt.
     EjecutarDirectoConReintentos(llamada, "INSERT INTO " + IdentificadorEntreComillas(tabla) + " (" + columnas +
-                                              ")\nSELECT " + columnas + " FROM " + IdentificadorEntreComillas(copia) + condicion);
+                                              ")\nSELECT " + columnas + " FROM " + IdentificadorEntreComillas(copia) +
+                                              condicion);
     resultado = true;
   } catch (const std::exception& e) {
     LogError(LocalPOS.lastuser + ": RecuperarCopiaTablaLocal/" + tabla + " ERROR: " + e.what());

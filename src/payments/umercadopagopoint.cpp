@@ -1,8 +1,8 @@
 #include "payments/umercadopagopoint.h"
 
 #include <algorithm>
-#include <climits>
 #include <chrono>
+#include <climits>
 #include <mutex>
 #include <numeric>
 

@@ -281,13 +281,12 @@ void RestituirStampsDeLasOtrasTablas(const std::vector<TStampsTabla>& antes) {
   if (!EjecutarQuery("Modelos", "UPDATE Modelos SET UltimaModificacionDML='' WHERE lower(idTabla)<>'modelos'", error))
     throw Exception(error);
   for (const TStampsTabla& t : antes)
-    if (!EjecutarQuery("Modelos",
-                       "UPDATE Modelos SET UltimaModificacionDDL=:ddl, UltimaModificacionDML=:dml "
-                       "WHERE lower(idTabla)=lower(:tabla)",
-                       {{"ddl", TextoONulo(t.stamps.ddl)},
-                        {"dml", TextoONulo(t.stamps.dml)},
-                        {"tabla", TValor::Texto(t.tabla)}},
-                       error))
+    if (!EjecutarQuery(
+            "Modelos",
+            "UPDATE Modelos SET UltimaModificacionDDL=:ddl, UltimaModificacionDML=:dml "
+            "WHERE lower(idTabla)=lower(:tabla)",
+            {{"ddl", TextoONulo(t.stamps.ddl)}, {"dml", TextoONulo(t.stamps.dml)}, {"tabla", TValor::Texto(t.tabla)}},
+            error))
       throw Exception(error);
 }
 

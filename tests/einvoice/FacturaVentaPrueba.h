@@ -78,9 +78,10 @@ class FacturaElectronicaVenta : public CobroPrueba {
                    const std::string& fecha = FechaHoyFE(), const std::string& resultado = "A") const {
     afip_->ResponderWSFE("FECompConsultar",
                          "<ResultGet><Concepto>1</Concepto><DocTipo>" + std::to_string(docTipo) + "</DocTipo><DocNro>" +
-                             std::to_string(docNro) + "</DocNro><CbteDesde>42</CbteDesde><CbteHasta>42</CbteHasta>"
-                             "<CbteFch>" + fecha + "</CbteFch><ImpTotal>" + importe +
-                             "</ImpTotal><Resultado>" + resultado +
+                             std::to_string(docNro) +
+                             "</DocNro><CbteDesde>42</CbteDesde><CbteHasta>42</CbteHasta>"
+                             "<CbteFch>" +
+                             fecha + "</CbteFch><ImpTotal>" + importe + "</ImpTotal><Resultado>" + resultado +
                              "</Resultado><CodAutorizacion>76000000000042</CodAutorizacion>"
                              "<EmisionTipo>CAE</EmisionTipo><FchVto>20261229</FchVto><FchProceso>" +
                              proceso + "</FchProceso><PtoVta>3</PtoVta><CbteTipo>6</CbteTipo></ResultGet>");

@@ -698,9 +698,8 @@ TEST_F(WSMTXCA, UltimoAutorizadoFueraDeRangoEsUnaFalla) {
     bool wsmtxca;
     const char* numero;
   };
-  const std::vector<Caso> casos{{false, "4294967297"}, {false, "2147483648"}, {false, "2147483647"},
-                                {false, "-3"},         {true, "4294967297"},  {true, "2147483647"},
-                                {true, "-3"}};
+  const std::vector<Caso> casos{{false, "4294967297"}, {false, "2147483648"}, {false, "2147483647"}, {false, "-3"},
+                                {true, "4294967297"},  {true, "2147483647"},  {true, "-3"}};
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.wsmtxca ? "WSMTXCA " : "WSFEv1 ") + c.numero);
     afip.Limpiar();
@@ -711,8 +710,8 @@ TEST_F(WSMTXCA, UltimoAutorizadoFueraDeRangoEsUnaFalla) {
                                                   "</numeroComprobante></ns2:"
                                                   "consultarUltimoComprobanteAutorizadoResponse>"));
     else
-      afip.ResponderWSFE("FECompUltimoAutorizado", std::string("<PtoVta>3</PtoVta><CbteTipo>6</CbteTipo><CbteNro>") +
-                                                       c.numero + "</CbteNro>");
+      afip.ResponderWSFE("FECompUltimoAutorizado",
+                         std::string("<PtoVta>3</PtoVta><CbteTipo>6</CbteTipo><CbteNro>") + c.numero + "</CbteNro>");
     TFEConsultarUltimoAutorizadoResult r;
     TAFIPFEv1::ConsultarUltimoAutorizado(r, 30712345671, "TK", "SG", 3, "FCB");
     EXPECT_FALSE(r.Ok) << r.CbteNro;

@@ -271,17 +271,30 @@ json Epson20B1A() {
 INSTANTIATE_TEST_SUITE_P(
     Casos, CobroFiscalRechazado,
     ::testing::Values(
-        TRechazoFiscal{"EpsonCierreRechazado", "epson", "45", {{{"campos", {"4000", "B020"}}}},
-                       "Error al cerrar comprobante", "Bit 14 Impresora sin Papel"},
-        TRechazoFiscal{"EpsonCierreSinRespuesta", "epson", "45", {kSilencio, kSilencio, kSilencio},
-                       "Error al cerrar comprobante", "Se reintentó muchas veces."},
-        TRechazoFiscal{"SegundaGeneracionCierre0B1A", "epson2", "0B06", {Epson20B1A()},
-                       "Error al cerrar comprobante", "[0B1A]"},
+        TRechazoFiscal{"EpsonCierreRechazado",
+                       "epson",
+                       "45",
+                       {{{"campos", {"4000", "B020"}}}},
+                       "Error al cerrar comprobante",
+                       "Bit 14 Impresora sin Papel"},
+        TRechazoFiscal{"EpsonCierreSinRespuesta",
+                       "epson",
+                       "45",
+                       {kSilencio, kSilencio, kSilencio},
+                       "Error al cerrar comprobante",
+                       "Se reintentó muchas veces."},
+        TRechazoFiscal{
+            "SegundaGeneracionCierre0B1A", "epson2", "0B06", {Epson20B1A()}, "Error al cerrar comprobante", "[0B1A]"},
         TRechazoFiscal{"HasarRenglonB020", "hasar", "42", {kB020}, "Error en producto: Producto P2", kBit5},
         TRechazoFiscal{"HasarCierreB020", "hasar", "45", {kB020}, "Error al cerrar comprobante", kBit5},
         // "D" with the first field "DESCUENTO GENERAL": the ticket's discount.
-        TRechazoFiscal{"EpsonDescuentoGeneralB020", "epson", "44/4445534355454E544F2047454E4552414C", {kB020},
-                       "Error en descuento", "Bit  5 Comando Inválido para el Estado Lógico del Equipo", 10}),
+        TRechazoFiscal{"EpsonDescuentoGeneralB020",
+                       "epson",
+                       "44/4445534355454E544F2047454E4552414C",
+                       {kB020},
+                       "Error en descuento",
+                       "Bit  5 Comando Inválido para el Estado Lógico del Equipo",
+                       10}),
     [](const ::testing::TestParamInfo<TRechazoFiscal>& i) { return std::string(i.param.nombre); });
 
 // The cashier presses "Cancelar" on the voucher's status box while the

@@ -258,10 +258,11 @@ TEST_F(PointMP, LasCuotasDelPagoFueraDeRangoNoSeToman) {
   } casos[] = {{"6", 6}, {"4294967299", 1}, {"-4294967290", 1}, {"18446744073709551615", 1}};
   for (const auto& k : casos) {
     SCOPED_TRACE(k.cuotas);
-    mp_->Guion("GET", "/v1/orders/ORD-C",
-               {R::RespuestaTexto(200, std::string(R"({"id":"ORD-C","status":"processed","transactions":{"payments":)") +
-                                           R"([{"amount":"100.00","payment_method":{"id":"visa","installments":)" +
-                                           k.cuotas + "}}]}}")});
+    mp_->Guion(
+        "GET", "/v1/orders/ORD-C",
+        {R::RespuestaTexto(200, std::string(R"({"id":"ORD-C","status":"processed","transactions":{"payments":)") +
+                                    R"([{"amount":"100.00","payment_method":{"id":"visa","installments":)" + k.cuotas +
+                                    "}}]}}")});
     Currency pagado;
     std::string estado, salida = "ORD-C";
     TResultMediosDePago r;

@@ -227,10 +227,15 @@ TEST_F(PedidosMesas, UnEnteroQueNoCabeEnLaColumnaNoSeGuardaComoOtro) {
     ordered_json j = Sobre(n, "ped-" + std::to_string(n), {{"lin-" + std::to_string(n), "mila", 1}});
     j["items"][0]["itag"] = c.itag;
     ASSERT_EQ(Guardar(j).Estado, 200);
-    EXPECT_EQ(Valor("SELECT ifnull(iTag, 'nulo') FROM PedidosItems WHERE id = 'lin-" + std::to_string(n) + "'"), "nulo");
+    EXPECT_EQ(Valor("SELECT ifnull(iTag, 'nulo') FROM PedidosItems WHERE id = 'lin-" + std::to_string(n) + "'"),
+              "nulo");
 
-    ordered_json fila = {{"param_codigo", "1234"}, {"param_idvendedor", "V1"}, {"id", "sub-" + std::to_string(n)},
-                         {"idpedido", "ped-" + std::to_string(n)}, {"idempresa", "E1"}, {"idnumlinea", 2},
+    ordered_json fila = {{"param_codigo", "1234"},
+                         {"param_idvendedor", "V1"},
+                         {"id", "sub-" + std::to_string(n)},
+                         {"idpedido", "ped-" + std::to_string(n)},
+                         {"idempresa", "E1"},
+                         {"idnumlinea", 2},
                          {"itag", c.itag}};
     const TRespuestaCurl r = Post("pedidositems", JsonATexto(fila));
     EXPECT_EQ(r.Cuerpo, "");  // the route's answer to a row it cannot read

@@ -381,15 +381,15 @@ TEST_F(Sincronizacion, ReconstruccionFallidaConservaLaTablaViva) {
 TEST_F(Sincronizacion, LaDescargaDeModelosNoAdelantaLosStampsDeOtrasTablas) {
   TablasSimples();
   nube_->Modelo("Clientes", Definicion("Clientes", {{"id", "uuid", 36},
-                                                   {"sCodCliente", "varchar", 20},
-                                                   {"sRazonSocial", "varchar", 50},
-                                                   {"sCUIT", "varchar", 13},
-                                                   {"InsertedOn", "timestamp", 0},
-                                                   {"UpdatedOn", "timestamp", 0},
-                                                   {"DeletedOn", "timestamp", 0}}));
+                                                    {"sCodCliente", "varchar", 20},
+                                                    {"sRazonSocial", "varchar", 50},
+                                                    {"sCUIT", "varchar", 13},
+                                                    {"InsertedOn", "timestamp", 0},
+                                                    {"UpdatedOn", "timestamp", 0},
+                                                    {"DeletedOn", "timestamp", 0}}));
   Tabla("Modelos", 1, kViejo, "", kNuevo, "");
-  Tabla("Familias", 1, kViejo, kViejo, kNuevo, kViejo);   // new data
-  Tabla("Clientes", 1, kViejo, kViejo, kViejo, kNuevo);   // new schema
+  Tabla("Familias", 1, kViejo, kViejo, kNuevo, kViejo);  // new data
+  Tabla("Clientes", 1, kViejo, kViejo, kViejo, kNuevo);  // new schema
   // In the cloud both model rows were changed after the last pass.
   for (auto& fila : modelosServidor_)
     if (fila["idtabla"] != "Modelos") fila["updatedon"] = kNuevo;
@@ -430,12 +430,12 @@ TEST_F(Sincronizacion, ReconstruccionSinFilasConservaLoEscritoDespuesDeRevisarPe
       "CREATE TRIGGER cliente_nuevo AFTER INSERT ON ReconstruccionesEnCurso BEGIN "
       "INSERT INTO Clientes (id, sRazonSocial) VALUES ('c9', 'Nuevo'); END;");
   nube_->Modelo("Clientes", Definicion("Clientes", {{"id", "uuid", 36},
-                                                   {"sCodCliente", "varchar", 20},
-                                                   {"sRazonSocial", "varchar", 50},
-                                                   {"sCUIT", "varchar", 13},
-                                                   {"InsertedOn", "timestamp", 0},
-                                                   {"UpdatedOn", "timestamp", 0},
-                                                   {"DeletedOn", "timestamp", 0}}));
+                                                    {"sCodCliente", "varchar", 20},
+                                                    {"sRazonSocial", "varchar", 50},
+                                                    {"sCUIT", "varchar", 13},
+                                                    {"InsertedOn", "timestamp", 0},
+                                                    {"UpdatedOn", "timestamp", 0},
+                                                    {"DeletedOn", "timestamp", 0}}));
   Tabla("Clientes", 3, kViejo, kViejo, kViejo, kNuevo);
 
   Pasada();

@@ -439,7 +439,10 @@ TEST_F(DescargaTablasTest, FilaRechazadaAnteriorAlPeriodoSeReintentaIgual) {
   Sql("CREATE TRIGGER venta_sin_total BEFORE INSERT ON Ventas WHEN NEW.rTotal IS NULL "
       "BEGIN SELECT RAISE(ABORT, 'sin total'); END;");
   ModeloLocal("Ventas", 1, viejo);
-  ordered_json venta = {{"id", "v1"}, {"idpv", 1}, {"rtotal", nullptr}, {"insertedon", "2019-03-01T00:00:00.000Z"},
+  ordered_json venta = {{"id", "v1"},
+                        {"idpv", 1},
+                        {"rtotal", nullptr},
+                        {"insertedon", "2019-03-01T00:00:00.000Z"},
                         {"updatedon", estampa}};
   nube_->Filas("Ventas", ordered_json::array({venta}));
   nube_->UltimaModificacionDML("Ventas", estampa);

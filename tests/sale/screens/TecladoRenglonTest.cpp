@@ -134,7 +134,9 @@ TEST_F(TecladoRenglonPrueba, LaCantidadPesadaNoSeRedondeaAlAbrirElTeclado) {
   };
   const Caso casos[] = {
       {"ver la cantidad", "1.255", {"btnCantidad"}, C("30")},
-      {"ver la cantidad y cambiar el precio", "2.345", {"btnCantidad", "btnPrecio", "SpeedButton4", "SpeedButton0"},
+      {"ver la cantidad y cambiar el precio",
+       "2.345",
+       {"btnCantidad", "btnPrecio", "SpeedButton4", "SpeedButton0"},
        C("40")},
   };
   for (const char* locale : {"en_US.UTF-8", "es_AR.UTF-8"}) {
