@@ -157,8 +157,9 @@ namespace {
 
 // Quantities and amounts to four decimals, as the order keeps them, rounded
 // the way SQLite's round(x) rounds (add a half away from zero, then cut), so
-// both sides give the same integer for the same stored value. A value too large to have a fraction is left as it is,
-// and the cast to an integer holds it within 64 bits, as SQLite's CAST does.
+// both sides give the same integer for the same stored value. A value too
+// large to have a fraction is left as it is, and the cast to an integer
+// holds it within 64 bits, as SQLite's CAST does.
 std::string DiezMilesimos(double v) {
   double x = v * 10000;
   if (x >= -4503599627370496.0 && x <= 4503599627370496.0)
