@@ -37,6 +37,17 @@ class Sincronizacion : public SincroPrueba {
     nube_->Filas("Vendedores", json::array({Fila("v1", "snombre", "Eva")}));
   }
 
+  // The server's model of Clientes with a new column, sCUIT (a schema change).
+  void ClientesConCUITEnLaNube() {
+    nube_->Modelo("Clientes", Definicion("Clientes", {{"id", "uuid", 36},
+                                                      {"sCodCliente", "varchar", 20},
+                                                      {"sRazonSocial", "varchar", 50},
+                                                      {"sCUIT", "varchar", 13},
+                                                      {"InsertedOn", "timestamp", 0},
+                                                      {"UpdatedOn", "timestamp", 0},
+                                                      {"DeletedOn", "timestamp", 0}}));
+  }
+
   bool Pasada() {
     std::atomic<int32_t> progreso{-1};
     const bool r = SincronizarConAPI(progreso, nullptr);
@@ -380,13 +391,7 @@ TEST_F(Sincronizacion, ReconstruccionFallidaConservaLaTablaViva) {
 // downloaded (new data) or rebuilt (new schema).
 TEST_F(Sincronizacion, LaDescargaDeModelosNoAdelantaLosStampsDeOtrasTablas) {
   TablasSimples();
-  nube_->Modelo("Clientes", Definicion("Clientes", {{"id", "uuid", 36},
-                                                    {"sCodCliente", "varchar", 20},
-                                                    {"sRazonSocial", "varchar", 50},
-                                                    {"sCUIT", "varchar", 13},
-                                                    {"InsertedOn", "timestamp", 0},
-                                                    {"UpdatedOn", "timestamp", 0},
-                                                    {"DeletedOn", "timestamp", 0}}));
+  ClientesConCUITEnLaNube();
   Tabla("Modelos", 1, kViejo, "", kNuevo, "");
   Tabla("Familias", 1, kViejo, kViejo, kNuevo, kViejo);  // new data
   Tabla("Clientes", 1, kViejo, kViejo, kViejo, kNuevo);  // new schema
@@ -429,13 +434,7 @@ TEST_F(Sincronizacion, ReconstruccionSinFilasConservaLoEscritoDespuesDeRevisarPe
       "conservaFilas INTEGER NOT NULL DEFAULT 0);"
       "CREATE TRIGGER cliente_nuevo AFTER INSERT ON ReconstruccionesEnCurso BEGIN "
       "INSERT INTO Clientes (id, sRazonSocial) VALUES ('c9', 'Nuevo'); END;");
-  nube_->Modelo("Clientes", Definicion("Clientes", {{"id", "uuid", 36},
-                                                    {"sCodCliente", "varchar", 20},
-                                                    {"sRazonSocial", "varchar", 50},
-                                                    {"sCUIT", "varchar", 13},
-                                                    {"InsertedOn", "timestamp", 0},
-                                                    {"UpdatedOn", "timestamp", 0},
-                                                    {"DeletedOn", "timestamp", 0}}));
+  ClientesConCUITEnLaNube();
   Tabla("Clientes", 3, kViejo, kViejo, kViejo, kNuevo);
 
   Pasada();
