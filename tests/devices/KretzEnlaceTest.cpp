@@ -179,14 +179,9 @@ TEST_F(EnlaceKretz, UnaBalanzaQueNoCallaNoLlenaLaMemoria) {
     std::unique_ptr<TSocatPty> pty;
     TPuertoSerie dispositivo;
     if (tcp) {
-      escucha = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      ASSERT_EQ(::bind(escucha, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-      ::listen(escucha, 1);
-      socklen_t l = sizeof a;
-      ::getsockname(escucha, reinterpret_cast<sockaddr*>(&a), &l);
+      int puerto = 0;
+      escucha = EscuchaLoopback(puerto);
+      ASSERT_GE(escucha, 0);
       emisor = std::thread([&] {
         const int fd = ::accept(escucha, nullptr, nullptr);
         while (!fin) {
@@ -197,7 +192,7 @@ TEST_F(EnlaceKretz, UnaBalanzaQueNoCallaNoLlenaLaMemoria) {
         }
         ::close(fd);
       });
-      ASSERT_TRUE(k.ConectarTCP("127.0.0.1", ntohs(a.sin_port), "H"));
+      ASSERT_TRUE(k.ConectarTCP("127.0.0.1", puerto, "H"));
     } else {
       pty = std::make_unique<TSocatPty>(CarpetaDePrueba());
       ASSERT_TRUE(dispositivo.Abrir(pty->ExtremoA(), 9600));

@@ -310,14 +310,9 @@ TEST_F(SubidaKretz, LosColectoresTienenLimite) {
     SCOPED_TRACE(c.caso);
     // TCP.
     {
-      const int escucha = ::socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      ASSERT_EQ(::bind(escucha, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-      ::listen(escucha, 1);
-      socklen_t l = sizeof a;
-      ::getsockname(escucha, reinterpret_cast<sockaddr*>(&a), &l);
+      int puerto = 0;
+      const int escucha = EscuchaLoopback(puerto);
+      ASSERT_GE(escucha, 0);
       std::atomic<bool> fin{false};
       std::thread emisor([&] {
         const int fd = ::accept(escucha, nullptr, nullptr);
@@ -329,7 +324,7 @@ TEST_F(SubidaKretz, LosColectoresTienenLimite) {
         ::close(fd);
       });
       TSocketBalanza s;
-      ASSERT_TRUE(s.Conectar("127.0.0.1", ntohs(a.sin_port), 1000));
+      ASSERT_TRUE(s.Conectar("127.0.0.1", puerto, 1000));
       std::string r;
       const auto inicio = std::chrono::steady_clock::now();
       EsperarRespuestaTCP(r, s);

@@ -55,6 +55,22 @@ bool Enlazable(int& puerto) {
 }
 }  // namespace
 
+int EscuchaLoopback(int& puerto) {
+  const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s < 0) return -1;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t n = sizeof a;
+  if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(s, 1) != 0 ||
+      getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) != 0) {
+    close(s);
+    return -1;
+  }
+  puerto = ntohs(a.sin_port);
+  return s;
+}
+
 int PuertoLibre() {
   // Below the range the kernel takes ports from for a bind on port 0: the
   // stand-ins and clients of the tests running alongside cannot be given

@@ -53,6 +53,9 @@ void EscribirArchivo(const std::string& ruta, const std::string& contenido);
 // a process. Nothing listens on it, so a connection to it is refused until
 // someone does.
 int PuertoLibre();
+// A TCP socket listening on 127.0.0.1 at a port the kernel gives (written to
+// `puerto`), or -1 when it cannot listen. The caller closes it.
+int EscuchaLoopback(int& puerto);
 
 // Polls `listo` until it answers true or `plazo` passes; true when it did.
 // With `atenderEventos` the wait serves the main thread's Qt events (the
