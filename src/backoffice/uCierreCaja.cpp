@@ -282,7 +282,11 @@ bool TCierreCaja::AplicarNivelesCashlogy(const std::string& respuesta) {
 
 // --- Commit ----------------------------------------------------------------------
 
-void TCierreCaja::FijarDiferencia() { Diferencia = TotalBilletes - SaldoCaja; }
+// The count and the expected cash are compared in cents, as the difference
+// label compares them: a count equal to the cent books no difference.
+void TCierreCaja::FijarDiferencia() {
+  Diferencia = RedondearMoneda(TotalBilletes, 2) - RedondearMoneda(SaldoCaja, 2);
+}
 
 bool TCierreCaja::CierreAntesDeApertura() const { return FechaInicioCaja > 0 && Reloj() < FechaInicioCaja; }
 
@@ -360,7 +364,9 @@ void TCierreCaja::Confirmar() {
     sql += std::string(", ") + columna + " = ?";
     p.emplace_back(++n, TValor::Real(valor.ToDouble()));
   };
-  asignar("rSaldoFinal", SaldoCaja + Diferencia, true);
+  // The box ends with the cash counted, in cents; the next one opens with it.
+  const Currency saldoFinal = RedondearMoneda(SaldoCaja, 2) + Diferencia;
+  asignar("rSaldoFinal", saldoFinal, true);
   asignar("rTotEfectivo", VentasEfectivo + CobranzasEfectivo - TotalCashOutMP, false);
   asignar("rTotTarjetas",
           TotalTarjetas + TotalPosnet + TotalClover + TotalQRBind + TotalSuperPos + TotalUnicobros + TotalPayway, false);
@@ -381,7 +387,7 @@ void TCierreCaja::Confirmar() {
   t.Agregar({sql, p}, "Cajas", "Error cerrando la caja: ", "La caja ya está cerrada.");
 
   std::string idNueva;
-  t.Agregar(SentenciaNuevaCaja(idNueva, SaldoCaja + Diferencia, ahora), "Cajas", "Error abriendo la caja siguiente: ");
+  t.Agregar(SentenciaNuevaCaja(idNueva, saldoFinal, ahora), "Cajas", "Error abriendo la caja siguiente: ");
   t.Confirmar();
   IdMovimientoDiferencia = idMovimiento;
   IdCajaNueva = idNueva;

@@ -134,7 +134,7 @@ class TCierreCaja {
   bool AplicarNivelesCashlogy(const std::string& respuesta);
 
   // --- Commit ---
-  // Diferencia := TotalBilletes − SaldoCaja.
+  // Diferencia := TotalBilletes − SaldoCaja, both rounded to cents.
   void FijarDiferencia();
   // The question asked before closing.
   std::string TextoConfirmacion() const;

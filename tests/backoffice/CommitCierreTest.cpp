@@ -210,6 +210,24 @@ TEST_F(CommitHijo, DosCierresDeLaMismaCajaSoloUnoSeGuarda) {
   EXPECT_EQ(Valor("SELECT count(*) FROM BilletesXMovCaja"), std::to_string(primero.Billetes.size()));
 }
 
+// A cash sale with sub-cent decimals leaves 1100.3333 expected; a count of
+// 1100,33 equals it to the cent (the label says so), so the closing books no
+// difference and the box ends, and the next one opens, with the cash counted.
+TEST_F(Commit, ArqueoIgualAlCentavoNoGuardaDiferencia) {
+  Movimiento("m1", "V1", "", "EFECTIVO", 100.3333);
+  TCierreCaja& c = Cierre();
+  c.ActualizarTotales();
+  ASSERT_TRUE(c.FijarTotalTipeado("1100,33"));
+  ASSERT_TRUE(c.TextoDiferencia().Igualada);
+  c.FijarDiferencia();
+  EXPECT_EQ(c.Diferencia, Currency());
+  c.Confirmar();
+  EXPECT_EQ(c.IdMovimientoDiferencia, "");
+  EXPECT_EQ(Valor("SELECT count(*) FROM MovCaja WHERE sObservacion LIKE '%EN CIERRE'"), "0");
+  EXPECT_EQ(Valor("SELECT rSaldoFinal || '|' || rDiferencia FROM Cajas WHERE id='C1'"), "1100.33|0.0");
+  EXPECT_EQ(Valor("SELECT rSaldoInicial FROM Cajas WHERE fCierre IS NULL"), "1100.33");
+}
+
 // Cancel stores nothing.
 TEST_F(Commit, CancelarNoGuardaNada) {
   TfrmCerrarCaja& p = Mostrada();
