@@ -534,10 +534,29 @@ void TCobrarVenta::AgregarMovimientosDeCaja(bool ConImportes) {
       }
       transaccion_.Agregar(m.ObtenerSentenciaInsert(false), "MovCaja", "No se puede Agregar MovCaja: ");
     };
+    // The box was read before the sale's transaction: another station may
+    // have closed it since (its closing opens the next one). Checked inside
+    // the write, this sale's movements then go to the box of the same point
+    // of sale open now, never into a closed box no closing counts.
+    const auto cajaAbiertaAlEscribir = [&] {
+      const std::string abierta =
+          "SELECT c.id FROM Cajas c WHERE c.fCierre IS NULL AND c.idPV = (SELECT idPV FROM Cajas WHERE id = ?) "
+          "ORDER BY datetime(c.fInicio) DESC LIMIT 1";
+      TParametrosSQL p;
+      for (const std::string& v : {idCaja, IdVenta, idCaja, idCaja, idCaja})
+        p.emplace_back(static_cast<int>(p.size()) + 1, TValor::Texto(v));
+      transaccion_.Agregar({"UPDATE MovCaja SET idCaja = (" + abierta +
+                                ") WHERE idVenta = ? AND idCaja = ? AND EXISTS (SELECT 1 FROM Cajas WHERE id = ? AND "
+                                "fCierre IS NOT NULL) AND EXISTS (" +
+                                abierta + ")",
+                            p},
+                           "MovCaja", "No se puede Agregar MovCaja: ");
+    };
 
     if (MovimientosDados) {
       for (const TMovimientoDado& d : *MovimientosDados)
         fila(d.Importe, true, d.CondPago, nullptr, nullptr, "");
+      cajaAbiertaAlEscribir();
       return;
     }
     // One row per payment line other than cash and the gift card, each with
@@ -596,6 +615,7 @@ void TCobrarVenta::AgregarMovimientosDeCaja(bool ConImportes) {
     if (MontoGiftCard > Currency())
       fila(MontoGiftCard, false, "GIFTCARD (" + (GiftCard ? GiftCard->scodigo.ValueOrDefault() : std::string()) + ")",
            nullptr, nullptr, "");
+    cajaAbiertaAlEscribir();
   }
 
 }

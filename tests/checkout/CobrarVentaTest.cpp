@@ -572,6 +572,25 @@ TEST_F(Cobrar, LaPrimeraVentaAbreLaCajaConLaEmpresa) {
             std::vector<std::string>{"1"});
 }
 
+// Another station closes the box after this checkout read it and before its
+// sale is written (here, at the sale's first cash movement, which is when
+// that closing would be seen): the sale's movements go to the box its
+// closing opened, not into the closed one that no closing counts.
+TEST_F(Cobrar, LaVentaNoEntraEnUnaCajaQueOtraEstacionCerro) {
+  Sql("INSERT INTO Cajas (id, idPV, fInicio) VALUES ('vieja', 3, '2026-12-18T08:00:00.000Z');"
+      "CREATE TRIGGER cierre_de_otra AFTER INSERT ON MovCaja "
+      "WHEN NEW.idCaja = 'vieja' AND (SELECT fCierre FROM Cajas WHERE id = 'vieja') IS NULL BEGIN "
+      "UPDATE Cajas SET fCierre = '2026-12-18T09:00:00.000Z' WHERE id = 'vieja';"
+      "INSERT INTO Cajas (id, idPV, fInicio) VALUES ('nueva', 3, '2026-12-18T09:00:00.000Z'); END;");
+  Linea(1, "P2", "P", 1, 100);
+  Medio("tarjeta", "VIS", 40);
+  Efectivo(60);
+  auto c = Cobro();
+  ASSERT_TRUE(c->CerrarFactura()) << (mensajes.empty() ? "" : mensajes.front());
+  EXPECT_EQ(Filas("SELECT DISTINCT idCaja FROM MovCaja"), std::vector<std::string>{"nueva"});
+  EXPECT_EQ(Filas("SELECT count(*) FROM MovCaja"), std::vector<std::string>{"2"});
+}
+
 }  // namespace
 
 namespace {
