@@ -1365,7 +1365,8 @@ void TCobro::AplicarDescuentoMedioDePago() {
       E->TotalBilletes >= Abs(coefEfectivo * TotalSinDescuento)) {
     DescripcionPagoVisible = true;
     CoeficienteDescuento = coefEfectivo;
-    TotalACobrar = CoeficienteDescuento * TotalSinDescuento;
+    // The discounted total is charged, stored and invoiced in whole cents.
+    TotalACobrar = Redondear2(CoeficienteDescuento * TotalSinDescuento);
     // What the customer handed over beyond the undiscounted total is kept,
     // so the change of a larger banknote is not lost with the discount.
     const bool entregoDeMas = E->TotalBilletes > Abs(TotalSinDescuento);
@@ -1380,7 +1381,7 @@ void TCobro::AplicarDescuentoMedioDePago() {
              !(Abs(TotalACobrar) > TotalTarjetaConCoeficiente())) {
     DescripcionPagoVisible = true;
     CoeficienteDescuento = Abs(uno - PorcDescuentoDebito / cien);
-    TotalACobrar = Abs(TotalSinDescuento) * CoeficienteDescuento;
+    TotalACobrar = Redondear2(Abs(TotalSinDescuento) * CoeficienteDescuento);
     D->Total = D->TotalConCoeficiente = Abs(TotalACobrar);
     D->Coeficiente = CoeficienteDescuento;
     TextoDescripcionPago = TextoDescuentoMedioPago;

@@ -152,6 +152,26 @@ TEST_F(CobroPromocionMedio, LaLeyendaDelDescuentoEnEfectivoLlegaALaPantallaYAlCo
   EXPECT_EQ(enComprobante, "10% OFF EN EFECTIVO");
 }
 
+TEST_F(CobroPromocionMedio, ElDescuentoEnEfectivoDejaElComprobanteEnCentavos) {
+  // 10 % off 33.33 for cash is 29.997: the voucher, its line and its cash
+  // row all hold the same whole cents, and the change is whole cents too.
+  EnlacesVenta.AplicarPromociones = nullptr;
+  linea->SetPrice(Pesos(33.33));
+  venta->PorcDescEfectivo = Currency::FromInt(10);
+  Currency vuelto;
+  const bool cobrada = Cobrar([&](TfrmCobrar& f) {
+    QCoreApplication::processEvents();
+    PagarEnPantalla(f, "Efectivo", "40");
+    vuelto = f.Cobro.Vuelto;
+    f.actGrabarExecute();
+  });
+  EXPECT_TRUE(cobrada) << (avisos.empty() ? "" : avisos.back());
+  EXPECT_EQ(vuelto, Pesos(10));
+  EXPECT_EQ(Filas("SELECT printf('%.4f', rTotBruto), (SELECT printf('%.4f', SUM(rTotal)) FROM VentasItems), "
+                  "(SELECT printf('%.4f', SUM(rImporte)) FROM MovCaja) FROM Ventas"),
+            std::vector<std::string>{"30.0000|30.0000|30.0000"});
+}
+
 TEST_F(CobroPromocionMedio, ElMedioPreseleccionadoCobraTodoSinElCajero) {
   // A quick-pay button preset cash: the screen adds the whole amount and
   // closes by itself.
