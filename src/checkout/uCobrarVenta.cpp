@@ -796,6 +796,19 @@ void TCobrarVenta::SepararRenglonesCambio() {
   dsRenglonesPositivos = copiar(true);
   dsRenglonesNegativos = copiar(false);
   r.SetFilter(nullptr);
+  // A returned line of the exchange holds its units as negative; its credit
+  // note holds them as any credit note does, positive, so that the note's
+  // sign puts them back in stock.
+  TkbmMemTable& n = *dsRenglonesNegativos;
+  if (n.FindField("rCantidad"))
+    for (n.First(); !n.Eof(); n.Next()) {
+      const Currency q = n.FieldByName("rCantidad").AsCurrency();
+      if (q >= Currency()) continue;
+      n.Edit();
+      n.FieldByName("rCantidad").SetAsCurrency(-q);
+      n.Post();
+    }
+  n.First();
 }
 
 void TCobrarVenta::CalcularTotalesRenglones() {
@@ -805,6 +818,10 @@ void TCobrarVenta::CalcularTotalesRenglones() {
   r.DisableControls();
   try {
     for (r.First(); !r.Eof(); r.Next()) {
+      // The surcharge line's amounts are ImporteIntereses and NetoIntereses,
+      // which the sale's row adds to these sums itself.
+      if (const TField* id = r.FindField("idRenglon"); id && !id->IsNull() && id->AsInteger() == kIdRenglonIntereses)
+        continue;
       Total += r.FieldByName("rTotal").AsCurrency();
       Impuestos += r.FieldByName("rImpuestos").AsCurrency();
       Neto += r.FieldByName("rNeto").AsCurrency();
@@ -1029,6 +1046,9 @@ bool TCobrarVenta::CerrarFactura() {
         GenerarIdVenta();
       }
       TipoVenta = TTipoVenta::tvNC;
+      // The surcharge went with the sale half (its line is positive): the
+      // credit note carries none.
+      ImporteIntereses = NetoIntereses = Currency();
       dsRenglones = dsRenglonesNegativos.get();
       CalcularTotalesRenglones();
       AbrirFactura(false);

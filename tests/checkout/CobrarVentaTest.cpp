@@ -361,6 +361,38 @@ TEST_F(Cobrar, CambioCuyaNotaDeCreditoFallaNoVuelveAEmitirLaVenta) {
   EXPECT_EQ(pausas.size(), 1u);
 }
 
+TEST_F(Cobrar, CambioDevuelveAlStockLasUnidadesDevueltas) {
+  // The exchange's returned line holds -2 units: its credit note puts the
+  // two units back, in the database and in memory, and its item holds them
+  // as a credit note's item does, the header's sign telling the direction.
+  Linea(1, "P1", "R", 1, 1000);
+  Linea(2, "P2", "P", -2, -400);
+  Efectivo(600);
+  auto c = Cobro(TTipoVenta::tvNCVenta);
+  ASSERT_TRUE(c->CerrarFactura()) << (mensajes.empty() ? "" : mensajes.back());
+  EXPECT_EQ(Valor("SELECT printf('%.2f', rStock) FROM Productos WHERE id = 'P2'"), "32.00");
+  EXPECT_DOUBLE_EQ(StockEnMemoria("P2"), 32);
+  EXPECT_EQ(Filas("SELECT v.idTipoDoc, v.iAplicStock, printf('%.4f', i.rCantidad), printf('%.2f', i.rTotal) "
+                  "FROM VentasItems i JOIN Ventas v ON v.id = i.idVenta WHERE i.idProducto = 'P2'"),
+            std::vector<std::string>{"NCB|1|2.0000|-400.00"});
+}
+
+TEST_F(Cobrar, CambioConRecargoDeTarjetaLoCuentaUnaVezEnLaVenta) {
+  // 600 to pay by card with a 1.15 coefficient: a surcharge line of 90,
+  // positive, issued with the sale half. Each voucher's stored total is the
+  // sum of its stored items, and the surcharge is the sale's only.
+  Linea(1, "P2", "P", 2, 1000);
+  Linea(2, "P1", "R", -1, -400);
+  Medio("tarjeta", "VIS", 690);
+  auto c = Cobro(TTipoVenta::tvNCVenta);
+  ASSERT_EQ(c->ImporteIntereses, Pesos(90));
+  ASSERT_TRUE(c->CerrarFactura()) << (mensajes.empty() ? "" : mensajes.back());
+  EXPECT_EQ(Filas("SELECT v.idTipoDoc, printf('%.2f', v.rTotBruto), printf('%.2f', ABS(SUM(i.rTotal))), "
+                  "printf('%.2f', v.rintereses) FROM Ventas v JOIN VentasItems i ON i.idVenta = v.id "
+                  "GROUP BY v.id ORDER BY v.idTipoDoc"),
+            (std::vector<std::string>{"FCB|1090.00|1090.00|90.00", "NCB|400.00|400.00|0.00"}));
+}
+
 TEST_F(Cobrar, LimiteDeCreditoConSaldoLocal) {
   Sql("UPDATE Clientes SET rLimiteCredito = 100");
   // Balance after the sale exactly 0: passes without a question.
