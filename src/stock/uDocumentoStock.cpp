@@ -82,13 +82,13 @@ void PonerImportesLinea(TDataSet& linea, const TImportesLinea& l) {
   PonerMoneda(linea, "rCantidad", l.Cantidad);
   PonerMoneda(linea, "rPrecioNeto", l.PrecioNeto);
   PonerMoneda(linea, "rPrecioU", l.PrecioU);
-  PonerMoneda(linea, "rNeto", l.PrecioNeto * l.Cantidad);
+  PonerMoneda(linea, "rNeto", l.Neto ? *l.Neto : l.PrecioNeto * l.Cantidad);
   PonerMoneda(linea, "rDescuentos", Currency());
   PonerMoneda(linea, "rImpuestos", l.Impuestos);
   PonerMoneda(linea, "rPorcIVA", l.PorcIVA);
   PonerMoneda(linea, "rPorcDGR", l.PorcDGR);
   PonerMoneda(linea, "rValorImpInterno", l.ValorImpInterno);
-  PonerMoneda(linea, "rTotal", l.PrecioU * l.Cantidad);
+  PonerMoneda(linea, "rTotal", l.Total ? *l.Total : l.PrecioU * l.Cantidad);
 }
 
 void FiltrarProductos(TkbmMemTable& productos, const std::string& texto) {

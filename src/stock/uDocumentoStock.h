@@ -12,6 +12,7 @@
 // a refusal is a warning beside the stored document, never a failed save.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,9 +45,12 @@ void AgregarFila(TkbmMemTable& t, const std::function<void()>& llenar);
 // The amounts of a document's line: its quantity, its unit prices net and
 // with taxes, its taxes and their rates. PonerImportesLinea writes them into
 // the line's current row with the net and the total of the quantity and no
-// discount.
+// discount; a line priced by another measure than its quantity (bulks of
+// units) gives its net and total as priced, not rebuilt from the rounded
+// unit price.
 struct TImportesLinea {
   Currency Cantidad, PrecioNeto, PrecioU, Impuestos, PorcIVA, PorcDGR, ValorImpInterno;
+  std::optional<Currency> Neto = std::nullopt, Total = std::nullopt;
 };
 void PonerImportesLinea(TDataSet& linea, const TImportesLinea& l);
 

@@ -412,6 +412,17 @@ void TNuevaCompra::AgregarItem(double cantidad, Currency precio, bool bulto, con
   // Only a document that itemises its taxes carries them on its lines.
   const Currency impuestos =
       itemizados ? (u.PorFactor(static_cast<long double>(v + d) / 100) + i) * q : Currency();
+  // Bulks are bought at the bulk price: the line's net, taxes and total come
+  // from it and the bulks, not from the unit price rounded to four decimals
+  // (15 bulks of 12 at 100 are 1500, not 180 x 8.3333).
+  std::optional<Currency> neto, total, impuestosBulto;
+  if (unidades > 0) {
+    const Currency bultos = Currency::FromDouble(cantidad);
+    neto = precio * bultos;
+    impuestosBulto = itemizados ? precio.PorFactor(static_cast<long double>(v + d) / 100) * bultos + i * q
+                                : Currency();
+    total = *neto + *impuestosBulto;
+  }
 
   TkbmMemTable& t = ComprasItems;
   const std::string id = GUIDLibre(t);
@@ -430,10 +441,12 @@ void TNuevaCompra::AgregarItem(double cantidad, Currency precio, bool bulto, con
     PonerImportesLinea(t, {.Cantidad = q,
                            .PrecioNeto = u,
                            .PrecioU = g,
-                           .Impuestos = impuestos,
+                           .Impuestos = impuestosBulto ? *impuestosBulto : impuestos,
                            .PorcIVA = Tasa(v),
                            .PorcDGR = Tasa(d),
-                           .ValorImpInterno = i});
+                           .ValorImpInterno = i,
+                           .Neto = neto,
+                           .Total = total});
     if (Conceptos) PonerTexto(t, "sConcepto", concepto);
     PonerTexto(t, "sOperadorCreacion", ExtraerUsuario(LocalPOS.lastuser));
     if (LocalPOS.IdSucursalActual.Get() >= 0) Poner(t, "idSucursal", TValor::Entero(LocalPOS.IdSucursalActual.Get()));

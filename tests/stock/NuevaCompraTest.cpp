@@ -375,6 +375,38 @@ TEST_F(GrabarCompra, CreditoSinImpuestosYConceptos) {
   EXPECT_EQ(Real("Productos", k121, "rCostoU"), 121);
 }
 
+TEST_F(GrabarCompra, ElBultoCuestaLoQueSeEscribio) {
+  // Bulks of 12 at a bulk price: the unit price has four decimals, the line
+  // and the document must still total the bulks at their price.
+  struct Caso {
+    const char* tipo;
+    double bultos, precio;
+    const char* compra;  // rTotNeto|rTotImpuestos|rTotBruto
+    const char* caja;
+  };
+  const Caso casos[] = {
+      {"Factura de Compra B", 2, 240, "480.0|0.0|480.0", "-480.0"},
+      {"Factura de Compra B", 15, 100, "1500.0|0.0|1500.0", "-1500.0"},
+      {"Factura de Compra A", 15, 100, "1500.0|315.0|1815.0", "-1815.0"},
+  };
+  for (const Caso& c : casos) {
+    Sql("UPDATE Productos SET rStock = 5");
+    TNuevaCompra& compra = Nueva();
+    Documento(compra, c.tipo);
+    Linea(compra, "blt", c.bultos, c.precio, true);
+    const std::string id = compra.IdCompraEnCurso;
+    const std::string que = std::string(c.tipo) + " " + std::to_string(c.bultos) + " x " + std::to_string(c.precio);
+    ASSERT_TRUE(compra.Grabar().Guardado) << que;
+    const TParametrosSQL p = {TParametroSQL(1, TValor::Texto(id))};
+    EXPECT_EQ(Col("Compras", "round(rTotNeto, 4) || '|' || round(rTotImpuestos, 4) || '|' || round(rTotBruto, 4)",
+                  "id = ?", p),
+              c.compra)
+        << que;
+    EXPECT_EQ(Col("MovCaja", "round(rImporte, 4)", "idCompra = ?", p), c.caja) << que;
+    EXPECT_EQ(Real("Productos", kBulto, "rStock"), 5 + 12 * c.bultos) << que;
+  }
+}
+
 TEST_F(GrabarCompra, CostoYPrecioDesdeElMargen) {
   struct Caso {
     const char* codigo;
