@@ -284,9 +284,7 @@ bool TCierreCaja::AplicarNivelesCashlogy(const std::string& respuesta) {
 
 // The count and the expected cash are compared in cents, as the difference
 // label compares them: a count equal to the cent books no difference.
-void TCierreCaja::FijarDiferencia() {
-  Diferencia = RedondearMoneda(TotalBilletes, 2) - RedondearMoneda(SaldoCaja, 2);
-}
+void TCierreCaja::FijarDiferencia() { Diferencia = RedondearMoneda(TotalBilletes, 2) - RedondearMoneda(SaldoCaja, 2); }
 
 bool TCierreCaja::CierreAntesDeApertura() const { return FechaInicioCaja > 0 && Reloj() < FechaInicioCaja; }
 

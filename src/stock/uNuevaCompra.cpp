@@ -419,8 +419,7 @@ void TNuevaCompra::AgregarItem(double cantidad, Currency precio, bool bulto, con
   if (unidades > 0) {
     const Currency bultos = Currency::FromDouble(cantidad);
     neto = precio * bultos;
-    impuestosBulto = itemizados ? precio.PorFactor(static_cast<long double>(v + d) / 100) * bultos + i * q
-                                : Currency();
+    impuestosBulto = itemizados ? precio.PorFactor(static_cast<long double>(v + d) / 100) * bultos + i * q : Currency();
     total = *neto + *impuestosBulto;
   }
 
