@@ -581,7 +581,9 @@ bool TCobrarVenta::MostrarFormCobrar() {
       if (tipo == "M") {
         FormCobrar.MontoGiftCard = valor;
       } else if (tipo == "P") {
-        FormCobrar.MontoGiftCard = Total * valor / Currency::FromInt(100);
+        // The card covers whole cents: its movement and what is left to pay
+        // add up to the sale at two decimals.
+        FormCobrar.MontoGiftCard = RedondearMoneda(Total * valor / Currency::FromInt(100), 2);
       } else if (tipo == "I" && !GiftCard->idproducto.ValueOrDefault().empty() && dsProductos) {
         const std::string columna = ListaPrecios <= 1 ? "rPrecioU" : "rPrecioU" + std::to_string(ListaPrecios);
         if (dsProductos->Locate("id", {TValor::Texto(GiftCard->idproducto.ValueOrDefault())}) &&

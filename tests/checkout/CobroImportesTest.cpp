@@ -209,4 +209,35 @@ TEST_F(CobroImportes, GiftCardYEfectivoEscribenUnaFilaCadaUno) {
             std::vector<std::string>{"300.00"});
 }
 
+TEST_F(CobroImportes, LaGiftCardDePorcentajeCubreCentavosEnteros) {
+  // A percentage card covers whole cents of the sale: its movement and the
+  // cash left add up to the sale, stored at two decimals.
+  struct Caso {
+    double total, porcentaje;
+    const char *restante, *tarjeta;
+  };
+  const Caso casos[] = {{333.33, 15, "283.33", "50.0"}, {99.99, 10, "89.99", "10.0"}, {200, 25, "150.00", "50.0"}};
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(std::to_string(k.total) + " al " + std::to_string(k.porcentaje) + " %");
+    venta->GiftCardVenta = std::make_unique<TGiftcards>();
+    venta->GiftCardVenta->scodigo = std::string("GC-P");
+    venta->GiftCardVenta->stipo = std::string("P");
+    venta->GiftCardVenta->rvalor = Currency::FromDouble(k.porcentaje);
+    std::string alAbrir;
+    const Cobrado r = Cobrar(k.total, [&](TfrmCobrar& f) {
+      alAbrir = f.edtTotal->text().toStdString();
+      Teclas(f, k.restante);
+      EnterHastaCerrar(f);
+    });
+    ASSERT_TRUE(r.cobrada);
+    EXPECT_EQ(alAbrir, k.restante);
+    EXPECT_EQ(Filas("SELECT CAST(rImporte AS TEXT) FROM MovCaja WHERE idVenta = '" + r.idVenta +
+                    "' AND sCondPago LIKE 'GIFTCARD%'"),
+              std::vector<std::string>{k.tarjeta});
+    EXPECT_EQ(Filas("SELECT CAST(round(SUM(rImporte), 4) AS TEXT) = CAST(round(" + std::to_string(k.total) +
+                    ", 4) AS TEXT) FROM MovCaja WHERE idVenta = '" + r.idVenta + "'"),
+              std::vector<std::string>{"1"});
+  }
+}
+
 }  // namespace
