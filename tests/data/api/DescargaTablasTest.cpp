@@ -442,7 +442,8 @@ TEST_F(DescargaTablasTest, FilaRechazadaAnteriorAlPeriodoSeReintentaIgual) {
   ordered_json venta = {{"id", "v1"},
                         {"idpv", 1},
                         {"rtotal", nullptr},
-                        {"insertedon", "2019-03-01T00:00:00.000Z"},
+                        // Inserted before the synchronised period as the clock puts it.
+                        {"insertedon", SinComillas(InicioPeriodoSincroISO(Now() - 400, LocalPOS.iMesesStock, 0))},
                         {"updatedon", estampa}};
   nube_->Filas("Ventas", ordered_json::array({venta}));
   nube_->UltimaModificacionDML("Ventas", estampa);
