@@ -205,16 +205,22 @@ void EjecutarEnConexionComoUnidad(TConexionDeLlamada& llamada, const std::string
 }
 
 // The names of the table's columns, in order; empty when it does not exist.
-std::vector<std::string> ColumnasDe(TConexionDeLlamada& llamada, const std::string& tabla) {
+// With `clave`, also the names of the columns of its primary key.
+std::vector<std::string> ColumnasDe(TConexionDeLlamada& llamada, const std::string& tabla,
+                                    std::vector<std::string>* clave = nullptr) {
   TSQLQuery q(&llamada.Conexion(), &llamada.Transaccion());
   std::vector<std::string> nombres;
   const auto fallo = EjecutarConReintentos(
       [&] {
         nombres.clear();
+        if (clave != nullptr) clave->clear();
         q.Close();
         q.SetSQL("PRAGMA table_info(" + IdentificadorEntreComillas(tabla) + ")");
         q.Open();
-        for (q.First(); !q.Eof(); q.Next()) nombres.push_back(q.FieldByName("name").AsString());
+        for (q.First(); !q.Eof(); q.Next()) {
+          nombres.push_back(q.FieldByName("name").AsString());
+          if (clave != nullptr && q.FieldByName("pk").AsInteger() > 0) clave->push_back(nombres.back());
+        }
       },
       [&](const std::string&) { q.Close(); });
   if (fallo) throw Exception(*fallo);
@@ -389,30 +395,30 @@ bool RecuperarCopiaTablaLocal(const std::string& tabla, bool soloPendientes) {
     if (!EsIdentificadorSQL(tabla)) throw Exception("Nombre de tabla no válido");
     const std::string copia = tabla + kSufijoCopia;
     TConexionDeLlamada llamada;
-    const std::vector<std::string> destino = ColumnasDe(llamada, tabla);
+    std::vector<std::string> clave;
+    const std::vector<std::string> destino = ColumnasDe(llamada, tabla, &clave);
     const std::vector<std::string> origen = ColumnasDe(llamada, copia);
     if (destino.empty() || origen.empty())
       throw Exception("No se encentra tabla de origen o destino para la copia desde el backup.");
 
-    std::string condicion;
+    const auto en = [](const std::vector<std::string>& lista, const std::string& nombre) {
+      for (const auto& n : lista)
+        if (IgualesSinMayusculas(n, nombre)) return true;
+      return false;
+    };
     if (soloPendientes) {
-      const auto tiene = [&](const char* columna) {
-        for (const auto& c : origen)
-          if (IgualesSinMayusculas(c, columna)) return true;
-        return false;
-      };
-      if (!tiene("insertedon") || !tiene("updatedon")) return true;
-      condicion = "\"insertedon\" IS NULL OR \"updatedon\" IS NULL";
+      if (!en(origen, "insertedon") || !en(origen, "updatedon")) return true;
       // Nothing pending: nothing to bring back, whatever the new columns are.
-      if (ObtenerValorTablaInt("count(*)", IdentificadorEntreComillas(copia), condicion) <= 0) return true;
-      condicion = "\nWHERE " + condicion;
+      if (ObtenerValorTablaInt("count(*)", IdentificadorEntreComillas(copia),
+                               "\"insertedon\" IS NULL OR \"updatedon\" IS NULL") <= 0)
+        return true;
     }
 
+    std::vector<std::string> comunes;
     std::string columnas;
     for (const auto& c : origen) {
-      bool comun = false;
-      for (const auto& d : destino) comun = comun || IgualesSinMayusculas(c, d);
-      if (!comun) continue;
+      if (!en(destino, c)) continue;
+      comunes.push_back(c);
       if (!columnas.empty()) columnas += ",";
       columnas += IdentificadorEntreComillas(c);
     }
@@ -421,11 +427,28 @@ bool RecuperarCopiaTablaLocal(const std::string& tabla, bool soloPendientes) {
       throw Exception("No se detectan campos similares");
     }
 
+    std::string condicion;
+    if (soloPendientes) {
+      // A pending row the table already holds is not added again: the
+      // recovery of a rebuild stopped after its copy back brings the rows
+      // back a second time. Rows compare by the table's key (when the copy
+      // has all its columns), or else by every shared column.
+      bool claveEnCopia = !clave.empty();
+      for (const auto& k : clave) claveEnCopia = claveEnCopia && en(origen, k);
+      std::string misma;
+      for (const auto& c : claveEnCopia ? clave : comunes) {
+        if (!misma.empty()) misma += " AND ";
+        misma += "d." + IdentificadorEntreComillas(c) + " IS c." + IdentificadorEntreComillas(c);
+      }
+      condicion = "\nWHERE (c.\"insertedon\" IS NULL OR c.\"updatedon\" IS NULL) AND NOT EXISTS (SELECT 1 FROM " +
+                  IdentificadorEntreComillas(tabla) + " AS d WHERE " + misma + ")";
+    }
+
     // One statement: either every row of the copy is back or none is, and
     // the copy stays for another attempt.
     EjecutarDirectoConReintentos(llamada, "INSERT INTO " + IdentificadorEntreComillas(tabla) + " (" + columnas +
                                               ")\nSELECT " + columnas + " FROM " + IdentificadorEntreComillas(copia) +
-                                              condicion);
+                                              " AS c" + condicion);
     resultado = true;
   } catch (const std::exception& e) {
     LogError(LocalPOS.lastuser + ": RecuperarCopiaTablaLocal/" + tabla + " ERROR: " + e.what());

@@ -67,6 +67,8 @@ bool HacerCopiaTablaLocal(const std::string& tabla);
 // copia desde el backup."), when they share no column ("No se detectan
 // campos similares") or when the insert fails; the copy is never dropped, so
 // its rows stay for another attempt. With `soloPendientes` only the rows that
-// still wait for their upload (insertedon or updatedon NULL) come back; a
-// copy without both stamp columns has none, which is no failure.
+// still wait for their upload (insertedon or updatedon NULL) come back, but
+// none the table already holds (the same key, or the same values in every
+// shared column for a table without a key), so a second call adds nothing;
+// a copy without both stamp columns has none, which is no failure.
 bool RecuperarCopiaTablaLocal(const std::string& tabla, bool soloPendientes = false);

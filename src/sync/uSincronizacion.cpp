@@ -176,6 +176,16 @@ void RecuperarReconstruccion(const std::string& tabla, const TStamps& antes, boo
       return;
     }
   }
+  // Without kept rows the rows of the copy still waiting for their upload
+  // come back, as the rebuild brings them back; those it brought back before
+  // it stopped are not added again.
+  if (!conservaFilas) {
+    LogTiempo("Reconstruccion interrumpida de " + tabla + ": se recuperan las filas pendientes de la copia");
+    if (!RecuperarCopiaTablaLocal(tabla, true)) {
+      DeshacerReconstruccion(tabla, antes);
+      return;
+    }
+  }
   // Stopped before the new table got its indexes, it gets them now.
   CreaIndices(tabla);
   TerminarReconstruccion(tabla, antes.dml);

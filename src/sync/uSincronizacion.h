@@ -88,9 +88,11 @@ bool ReconstruirTablaLocal(const std::string& tabla, bool conservarFilas, const 
 // Mends what a process killed during a rebuild left behind: a live table
 // missing beside its copy gets the copy back under its name (with its old
 // stamps); a kept-rows table left empty beside a copy with rows gets them
-// copied back. Also renames back any "<tabla>-copia" whose live table is
-// missing even without a record of the rebuild (its schema stamp is cleared
-// so the rebuild is tried again). Failures are logged; never raises.
+// copied back; any other table gets the rows of the copy still waiting for
+// their upload that it does not hold yet. Also renames back any
+// "<tabla>-copia" whose live table is missing even without a record of the
+// rebuild (its schema stamp is cleared so the rebuild is tried again).
+// Failures are logged; never raises.
 void RecuperarReconstruccionesInterrumpidas();
 
 // ---------------------------------------------------------------------------

@@ -228,6 +228,27 @@ TEST_F(CopiaTablaTest, RecuperarCopiaPorColumnasComunes) {
   EXPECT_TRUE(AlgunaLineaCon("cajero@empresa: RecuperarCopiaTablaLocal/Productos -1"));
 }
 
+// Only the rows still waiting for their upload come back, and a second call
+// (a recovery after the copy back) adds none again, with or without a key.
+TEST_F(CopiaTablaTest, RecuperarSoloPendientesNoRepiteLasQueYaEstan) {
+  for (const std::string clave : {" PRIMARY KEY", ""}) {
+    SCOPED_TRACE(clave);
+    Sql("DROP TABLE IF EXISTS Clientes; DROP TABLE IF EXISTS \"Clientes-copia\";"
+        "CREATE TABLE \"Clientes-copia\" (id TEXT, sNombre TEXT, InsertedOn TEXT, UpdatedOn TEXT);"
+        "INSERT INTO \"Clientes-copia\" VALUES ('c1', 'Ana', 'x', 'x'), ('c2', 'Eva', NULL, NULL),"
+        "('c3', 'Juan', 'x', NULL), ('c4', NULL, NULL, NULL);"
+        "CREATE TABLE Clientes (id TEXT" +
+        clave + ", sNombre TEXT, sCUIT TEXT, InsertedOn TEXT, UpdatedOn TEXT)");
+    for (int vez = 1; vez <= 2; ++vez) {
+      SCOPED_TRACE(vez);
+      EXPECT_TRUE(RecuperarCopiaTablaLocal("Clientes", true));
+      EXPECT_EQ(Valor("SELECT group_concat(id || ':' || ifnull(sNombre, '-'), ',') FROM "
+                      "(SELECT * FROM Clientes ORDER BY id)"),
+                "c2:Eva,c3:Juan,c4:-");
+    }
+  }
+}
+
 TEST_F(CopiaTablaTest, RecuperarCopiaQueNoPuedeFallaSinVaciarNada) {
   ASSERT_TRUE(HacerCopiaTablaLocal("Productos"));
 

@@ -40,6 +40,22 @@ class Reconstruccion : public RegistrosPrueba {
         "('v4', 2, 40, 'x', 'x'), ('v5', 2, 50, 'x', 'x');");
   }
 
+  // Clientes, of both kinds, rebuilt without its rows: two customers sent,
+  // one new and one changed that have not gone up yet.
+  void PrepararClientes() {
+    Sql("INSERT INTO Modelos VALUES ('m2', 'Clientes', 3, '" + std::string(kDml) + "', '" + kDdlViejo + "');");
+    Sql("DROP TABLE IF EXISTS Clientes; DROP TABLE IF EXISTS \"Clientes-copia\";"
+        "CREATE TABLE Clientes (id TEXT(36) NOT NULL, sCodCliente TEXT(20), sRazonSocial TEXT(50), "
+        "InsertedOn TEXT(24), UpdatedOn TEXT(24), DeletedOn TEXT(24), PRIMARY KEY(id));"
+        "INSERT INTO Clientes VALUES ('c1', '1', 'Ana', 'x', 'x', NULL), ('c2', '2', 'Luis', 'x', 'x', NULL),"
+        "('c3', '3', 'Eva', NULL, NULL, NULL), ('c4', '4', 'Juan Cambiado', 'x', NULL, NULL);");
+  }
+  std::string Clientes() {
+    return Valor(
+        "SELECT group_concat(id || ':' || sRazonSocial || ':' || ifnull(InsertedOn, '-') || ':' || "
+        "ifnull(UpdatedOn, '-'), ',') FROM (SELECT * FROM Clientes ORDER BY id)");
+  }
+
   std::string Ventas() { return Valor("SELECT group_concat(id || ':' || rTotal, ',') FROM (SELECT * FROM Ventas ORDER BY id)"); }
   bool TieneColumna(const std::string& tabla, const std::string& columna) {
     return Valor("SELECT count(*) FROM pragma_table_info('" + tabla + "') WHERE name='" + columna + "'") == "1";
@@ -47,7 +63,9 @@ class Reconstruccion : public RegistrosPrueba {
   bool Existe(const std::string& tabla) {
     return Valor("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='" + tabla + "'") == "1";
   }
-  std::string Stamp(const std::string& columna) { return Valor("SELECT " + columna + " FROM Modelos WHERE id='m1'"); }
+  std::string Stamp(const std::string& columna, const std::string& id = "m1") {
+    return Valor("SELECT " + columna + " FROM Modelos WHERE id='" + id + "'");
+  }
 
   static std::string Programa() { return "reconstruccion_interrumpida"; }
 };
@@ -87,6 +105,43 @@ TEST_F(Reconstruccion, ProcesoMatadoEnCadaPasoNoPierdeNiTablasNiVentas) {
   ASSERT_TRUE(hijo.LeerHasta("FIN 1\n")) << hijo.Salida();
   EXPECT_EQ(Ventas(), kVentas);
   EXPECT_TRUE(TieneColumna("Ventas", "sCUFE"));
+}
+
+// A table rebuilt without its rows is downloaded whole again, but the rows
+// that had not gone up yet exist only here: killed at any step, the rebuild
+// ends with them in the new table, once, still pending.
+TEST_F(Reconstruccion, SinFilasConservadasProcesoMatadoEnCadaPasoNoPierdeLasPendientes) {
+  constexpr const char* kPendientes = "c3:Eva:-:-,c4:Juan Cambiado:x:-";
+  for (int paso = 1; paso <= 4; ++paso) {
+    SCOPED_TRACE("paso " + std::to_string(paso));
+    Preparar();
+    PrepararClientes();
+    {
+      ProcesoHijo hijo(Programa(), {ruta_, std::to_string(paso), "Clientes"});
+      ASSERT_TRUE(hijo.LeerHasta("PASO " + std::to_string(paso) + "\n")) << hijo.Salida();
+      ASSERT_TRUE(hijo.Matar());
+    }
+
+    RecuperarReconstruccionesInterrumpidas();
+
+    ASSERT_TRUE(Existe("Clientes"));
+    if (paso == 1) {
+      // Killed while the table was aside: the old table is back, whole.
+      EXPECT_EQ(Clientes(), "c1:Ana:x:x,c2:Luis:x:x," + std::string(kPendientes));
+      EXPECT_FALSE(TieneColumna("Clientes", "sCUIT"));
+      EXPECT_EQ(Stamp("UltimaModificacionDDL", "m2"), kDdlViejo);
+      EXPECT_EQ(Stamp("UltimaModificacionDML", "m2"), kDml);
+    } else {
+      EXPECT_EQ(Clientes(), kPendientes);
+      EXPECT_TRUE(TieneColumna("Clientes", "sCUIT"));
+      EXPECT_EQ(Stamp("UltimaModificacionDDL", "m2"), kDdlNuevo);
+      EXPECT_EQ(Stamp("UltimaModificacionDML", "m2"), "");  // downloaded whole
+    }
+    EXPECT_EQ(Valor("SELECT count(*) FROM ReconstruccionesEnCurso"), "0");
+    // A second start finds nothing left to mend and adds nothing.
+    RecuperarReconstruccionesInterrumpidas();
+    EXPECT_EQ(Valor("SELECT count(*) FROM Clientes"), paso == 1 ? "4" : "2");
+  }
 }
 
 TEST_F(Reconstruccion, CreacionFallidaRestituyeLaTablaAnterior) {

@@ -19,6 +19,7 @@
 #include "data/api/uEstructuraApi.h"
 #include "data/uTablasMemoria.h"
 #include "entities/sales/Movpuntos.h"
+#include "support/ProcesoHijo.h"
 #include "sync/SincroPrueba.h"
 #include "sync/uEnlacesSincro.h"
 #include "sync/uSincronizacion.h"
@@ -444,6 +445,35 @@ TEST_F(Sincronizacion, ReconstruccionSinFilasConservaLoEscritoDespuesDeRevisarPe
   EXPECT_EQ(Valor("SELECT sRazonSocial || ':' || ifnull(InsertedOn, 'pendiente') FROM Clientes WHERE id='c9'"),
             "Nuevo:pendiente");
   Sql("DROP TRIGGER IF EXISTS cliente_nuevo");
+}
+
+// The process dies while Clientes is rebuilt without its rows, once the new
+// table exists: the next pass mends the rebuild first, so the customer
+// written here and never sent still goes up, and stays once beside the
+// customers that come down again.
+TEST_F(Sincronizacion, ReconstruccionSinFilasInterrumpidaSubeLasPendientesEnLaPasadaSiguiente) {
+  TablasSimples();
+  Sql("INSERT INTO Clientes VALUES ('c1', '1', 'Ana', 'x', 'x', NULL), ('c2', '2', 'Luis', 'x', 'x', NULL),"
+      "('c9', '9', 'Nuevo', NULL, NULL, NULL);");
+  ClientesConCUITEnLaNube();
+  // The schema stamp the killed rebuild writes with its new table.
+  Tabla("Clientes", 3, kViejo, kViejo, kNuevo, "2024-06-01T00:00:00.000Z");
+  {
+    ProcesoHijo hijo("reconstruccion_interrumpida", {ruta_, "2", "Clientes"});
+    ASSERT_TRUE(hijo.LeerHasta("PASO 2\n")) << hijo.Salida();
+    ASSERT_TRUE(hijo.Matar());
+  }
+
+  EXPECT_TRUE(Pasada());
+
+  std::vector<std::string> subidos;
+  for (const auto& p : nube_->Peticiones("PUT", "^/api/Clientes$"))
+    subidos.push_back(json::parse(p["cuerpo"].get<std::string>())["id"].get<std::string>());
+  EXPECT_EQ(subidos, std::vector<std::string>{"c9"});
+  EXPECT_EQ(Valor("SELECT group_concat(id || ':' || sRazonSocial, ',') FROM (SELECT * FROM Clientes ORDER BY id)"),
+            "c1:Ana,c2:Luis,c9:Nuevo");
+  EXPECT_EQ(Valor("SELECT count(*) FROM Clientes WHERE InsertedOn IS NULL OR UpdatedOn IS NULL"), "0");
+  EXPECT_EQ(Valor("SELECT count(*) FROM ReconstruccionesEnCurso"), "0");
 }
 
 TEST(OrdenDeLaPasada, CadaTablaDespuesDeLasQueReferencian) {
