@@ -72,6 +72,27 @@ std::string Campo(const TDataSet* ds, const std::string& nombre) {
   return f && !f->IsNull() ? f->AsString() : "";
 }
 
+// Adds `importe` to the total of the current line of `r`, in its VAT (its
+// net when it bears no VAT), so its net and taxes still make its total.
+void SumarAlRenglon(TkbmMemTable& r, Currency importe) {
+  const bool conIVA = r.FieldByName("rPorcIVA").AsCurrency() != Currency();
+  r.Edit();
+  try {
+    const auto sumar = [&](TField& f) { f.SetAsCurrency(f.AsCurrency() + importe); };
+    sumar(r.FieldByName("rTotal"));
+    if (conIVA) {
+      sumar(r.FieldByName("rImpuestos"));
+      if (TField* iva = r.FindField("rValorIVA"); iva && !iva->IsNull()) sumar(*iva);
+    } else {
+      sumar(r.FieldByName("rNeto"));
+    }
+    r.Post();
+  } catch (...) {
+    r.Cancel();
+    throw;
+  }
+}
+
 // Serves the application's events while a step waits, when there is an
 // application and this is its thread.
 void ProcesarEventos() {
@@ -656,7 +677,10 @@ bool TCobrarVenta::HayCoeficienteARecargar() const {
 }
 
 bool TCobrarVenta::DebeRecalcularTotales() const {
-  return (PorcDescEfectivo > Currency() || PorcDescDebito > Currency()) && FormCobrar.DescuentoEfectivoAplicado;
+  // Either discount went to the line prices: the voucher's net and taxes are
+  // those of the discounted lines, as its total is.
+  return (PorcDescEfectivo > Currency() || PorcDescDebito > Currency()) &&
+         (FormCobrar.DescuentoEfectivoAplicado || FormCobrar.DescuentoMedioPagoAplicado);
 }
 
 void TCobrarVenta::AgregarRenglonIntereses() {
@@ -722,6 +746,8 @@ void TCobrarVenta::PrepararImportesCobro(bool EsPrueba, Currency TotalVenta) {
         // restores the ones already changed.
         coeficienteEnPrecios_ = true;
         Pantalla.AplicarCoeficiente(Coeficiente);
+        if (FormCobrar.DescuentoEfectivoAplicado || FormCobrar.DescuentoMedioPagoAplicado)
+          AjustarRestoDescuentoEnRenglones();
       }
     }
   } catch (const std::exception& e) {
@@ -739,11 +765,58 @@ bool TCobrarVenta::VentasConIntereses() {
                      [](const std::string& c) { return AMinusculas(c) == "rintereses"; });
 }
 
+// The discounted total is rounded once for the whole sale, each line's
+// discounted price on its own: three lines of 33.33 with 10 % off charge
+// 89.99 while their lines make 90.00. The gap goes to the largest line, in
+// its VAT as a line's own rounding gap does (in its net when it bears no
+// VAT), so the stored lines, the ticket and the e-invoice add up to the
+// charged total. A gap beyond rounding is a real difference and is left.
+void TCobrarVenta::AjustarRestoDescuentoEnRenglones() {
+  if (!dsRenglones || !dsRenglones->Active() || dsRenglones->IsEmpty()) return;
+  TkbmMemTable& r = *dsRenglones;
+  const auto abs = [](Currency v) { return v < Currency() ? -v : v; };
+  Currency suma, unidades, mayor;
+  int32_t renglon = 0;
+  for (r.First(); !r.Eof(); r.Next()) {
+    const Currency total = r.FieldByName("rTotal").AsCurrency();
+    suma += total;
+    unidades += abs(r.FieldByName("rCantidad").AsCurrency());
+    if (abs(total) > mayor) {
+      mayor = abs(total);
+      renglon = r.FieldByName("idRenglon").AsInteger();
+    }
+  }
+  const Currency cobrado = suma < Currency() ? -abs(FormCobrar.TotalACobrar) : abs(FormCobrar.TotalACobrar);
+  const Currency resto = cobrado - suma;
+  if (resto == Currency() || mayor == Currency()) return;
+  const Currency tolerancia = Currency::FromRaw(500) * std::max(Currency::FromInt(1), unidades);
+  if (abs(resto) > tolerancia) {
+    LogDebug("Cobro: los renglones suman " + FormatearMoneda(suma) + " y se cobra " + FormatearMoneda(cobrado));
+    return;
+  }
+  if (!r.Locate("idRenglon", {TValor::Entero(renglon)})) return;
+  SumarAlRenglon(r, resto);
+  renglonRestoDescuento_ = renglon;
+  restoDescuento_ = resto;
+}
+
+void TCobrarVenta::QuitarRestoDescuentoDeRenglones() {
+  const Currency resto = restoDescuento_;
+  restoDescuento_ = Currency();
+  if (resto == Currency() || !dsRenglones || !dsRenglones->Active()) return;
+  TkbmMemTable& r = *dsRenglones;
+  if (!r.Locate("idRenglon", {TValor::Entero(renglonRestoDescuento_)})) return;
+  SumarAlRenglon(r, -resto);
+}
+
 void TCobrarVenta::DeshacerImportesCobro() {
   ImporteIntereses = Currency();
   EliminarRenglonIntereses();
   if (!coeficienteEnPrecios_) return;
   coeficienteEnPrecios_ = false;
+  // The remainder leaves its line before the prices are restored, so the
+  // line computes its row again from its own prices.
+  QuitarRestoDescuentoDeRenglones();
   if (Pantalla.ResetearCoeficiente) Pantalla.ResetearCoeficiente();
 }
 

@@ -318,6 +318,11 @@ class TCobrarVenta {
   bool DebeRecalcularTotales() const;
   void AgregarRenglonIntereses();
   void EliminarRenglonIntereses();
+  // After a payment-medium discount went to the line prices: the cents the
+  // lines' own rounding leaves apart from the charged total go to the
+  // largest line, so the lines add up to what is charged.
+  void AjustarRestoDescuentoEnRenglones();
+  void QuitarRestoDescuentoDeRenglones();
   // The accepted payment taken into the checkout as one unit: the amounts,
   // the reference, the card's payment condition, the coefficient and the
   // interest line (surcharge above 0.50 over `TotalVenta`) or the
@@ -505,6 +510,10 @@ class TCobrarVenta {
   bool puntosDelCierre_ = true;
   bool cambioVentaEmitida_ = false;
   bool coeficienteEnPrecios_ = false;
+  // The line (idRenglon) that took the discount's rounding remainder, and
+  // the remainder, while the line prices carry the coefficient.
+  int32_t renglonRestoDescuento_ = 0;
+  Currency restoDescuento_;
   std::string idVentaCambio_;
   std::string ahora_;
 };
