@@ -50,6 +50,18 @@ std::vector<TFilaPedido> LeerFilasPedido(const std::string& tabla, const std::st
 TFilaPedido FilaNuevaPedido(const std::string& tabla);
 
 // ---- Small helpers the order routines share.
+// The lines of an order as a routine read them, to be found unchanged inside
+// its write: another station may add, change or delete a line of the order
+// between the read and the transaction, and a write that replaces or
+// deletes every line of the order would then lose it. HuellaLineasPedido
+// gives, for the lines read, each line's id, quantity and total (and, with
+// `conImpreso`, the quantity printed in the kitchen), sorted; SqlHuellaLineas
+// is the same text of the lines stored at that moment under the order bound
+// to its one "?". A statement that requires `(SqlHuellaLineas) = ?` with the
+// read text changes no row once the lines differ.
+std::string HuellaLineasPedido(const std::vector<TFilaPedido>& lineas, bool conImpreso);
+std::string SqlHuellaLineas(bool conImpreso);
+
 class TDataSet;
 // The field's text ("" for a missing column or NULL).
 std::string TextoCampo(const TDataSet& t, const char* columna);

@@ -71,15 +71,28 @@ int MoverPedidoDeMesa(int origen, const std::string& destinoTexto) {
   TFilaPedido& movido = movidos.front();
   const std::string id = movido.Texto("id");
   const TParametrosSQL porId = {TParametroSQL(1, TValor::Texto(id))};
+  const std::vector<TFilaPedido> lineasMovido = LeerFilasPedido("PedidosItems", "idPedido = ?", porId);
   double ultimaLinea = 0;
-  for (const TFilaPedido& i : LeerFilasPedido("PedidosItems", "idPedido = ?", porId))
-    ultimaLinea = std::max(ultimaLinea, i.Numero("idNumLinea"));
+  for (const TFilaPedido& i : lineasMovido) ultimaLinea = std::max(ultimaLinea, i.Numero("idNumLinea"));
 
   const std::string ahora = FechaAISO(Now());
   const std::string operador = ExtraerUsuario(LocalPOS.lastuser);
   TTransaccionComprobante tx;
   tx.AntesDeSentencia = AntesDeEscribirPedido;
   const char* prefijo = "Error moviendo el pedido de mesa: ";
+  // Every order read here is written on that reading: the joined ones'
+  // lines rewritten and their orders deleted, the moved one's lines
+  // numbered after and its totals added to. Each order's lines must still
+  // be the ones read when the transaction runs, or a line another station
+  // added or changed meanwhile would be lost with its deleted order,
+  // written back as it was, or given a number twice.
+  const bool conImpreso = FilaNuevaPedido("PedidosItems").Tiene("iCantidadImpreso");
+  const auto sinCambios = [&](const std::string& idPedido, const std::vector<TFilaPedido>& lineas, int mesa) {
+    tx.Agregar({"UPDATE Pedidos SET id = id WHERE id = ? AND (" + SqlHuellaLineas(conImpreso) + ") = ?",
+                {TParametroSQL(1, TValor::Texto(idPedido)), TParametroSQL(2, TValor::Texto(idPedido)),
+                 TParametroSQL(3, TValor::Texto(HuellaLineasPedido(lineas, conImpreso)))}},
+               "Pedidos", prefijo, CambioDuranteElMovimiento(mesa, origen));
+  };
   // The first order moves on the condition, checked by the database, that
   // it is still at the origin and no order with an amount reached the
   // destination meanwhile (another station may have written there).
@@ -89,15 +102,19 @@ int MoverPedidoDeMesa(int origen, const std::string& destinoTexto) {
               {TParametroSQL(1, TValor::Entero(destino)), TParametroSQL(2, TValor::Texto(id)),
                TParametroSQL(3, TValor::Entero(origen)), TParametroSQL(4, TValor::Entero(destino))}},
              "Pedidos", prefijo, kErrorMoverMesa);
+  sinCambios(id, lineasMovido, origen);
   // Every other order of the table, and the amountless orders already at
   // the destination, join the moved one: their lines follow its own, their
   // options keep pointing at them.
   std::vector<TFilaPedido> unidos(movidos.begin() + 1, movidos.end());
   unidos.insert(unidos.end(), enDestino.begin(), enDestino.end());
-  for (const TFilaPedido& vacio : unidos) {
+  for (size_t u = 0; u < unidos.size(); ++u) {
+    const TFilaPedido& vacio = unidos[u];
     const TParametrosSQL suyo = {TParametroSQL(1, TValor::Texto(vacio.Texto("id")))};
     std::map<double, double> lineas;
     std::vector<TFilaPedido> items = LeerFilasPedido("PedidosItems", "idPedido = ?", suyo);
+    // The table's own orders come first, the destination's after them.
+    sinCambios(vacio.Texto("id"), items, u + 1 < movidos.size() ? origen : destino);
     for (const TFilaPedido& item : items) lineas[item.Numero("idNumLinea")] = ++ultimaLinea;
     for (TFilaPedido& item : items) {
       item.PonerTexto("idPedido", id);
@@ -130,4 +147,10 @@ int MoverPedidoDeMesa(int origen, const std::string& destinoTexto) {
   tx.Agregar(movido.Sentencia(ahora, operador), "Pedidos", prefijo);
   tx.Confirmar();
   return destino;
+}
+
+std::string CambioDuranteElMovimiento(int mesa, int origen) {
+  if (mesa == origen) return "La mesa " + std::to_string(mesa) + " cambió mientras se la movía. Vuelva a intentarlo.";
+  return "La mesa " + std::to_string(mesa) + " cambió mientras se le juntaba la mesa " + std::to_string(origen) +
+         ". Vuelva a intentarlo.";
 }

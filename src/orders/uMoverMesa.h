@@ -8,6 +8,8 @@
 // the moved one (its items and options take the moved order's id and line
 // numbers after its own) and its header deleted, so the destination ends
 // with one order. The moved header gets iMesa = destination, stamped.
+// Each order read keeps, in the transaction, the lines it was read with
+// (HuellaLineasPedido), or nothing is written.
 #include <string>
 #include <vector>
 
@@ -19,10 +21,17 @@ bool HayPedidosConMesa();
 
 inline constexpr const char* kErrorMoverMesa = "Error: No se puede mover el pedido a la mesa seleccionada.";
 
+// The refusal of a move during which another station changed the lines of
+// an order it read: `mesa` is that order's table, the origin or the
+// destination it was joined to.
+std::string CambioDuranteElMovimiento(int mesa, int origen);
+
 // Moves table `origen`'s order to `destino` (text as the dialog's combo
 // holds it) and returns the destination. Raises Exception(kErrorMoverMesa)
 // when the text is not a table number, the origin has no order or the
-// destination holds an order with an amount; Exception with the database's
-// text when the write fails. Nothing changes on any failure. Moving a table
-// onto itself changes nothing.
+// destination holds an order with an amount; Exception with
+// CambioDuranteElMovimiento when the lines of an order it read changed
+// before it wrote; Exception with the database's text when the write fails.
+// Nothing changes on any failure. Moving a table onto itself changes
+// nothing.
 int MoverPedidoDeMesa(int origen, const std::string& destino);

@@ -1,8 +1,6 @@
 #include "restserver/uEscrituraPedidosHTTP.h"
 
-#include <algorithm>
 #include <deque>
-#include <limits>
 #include <mutex>
 #include <unordered_set>
 
@@ -151,60 +149,6 @@ void OlvidarLineasCobradas() {
   std::lock_guard<std::mutex> l(mCobradas);
   Cobradas().clear();
   OrdenCobradas().clear();
-}
-
-namespace {
-
-// Quantities and amounts to four decimals, as the order keeps them, rounded
-// the way SQLite's round(x) rounds (add a half away from zero, then cut), so
-// both sides give the same integer for the same stored value. A value too
-// large to have a fraction is left as it is, and the cast to an integer
-// holds it within 64 bits, as SQLite's CAST does.
-std::string DiezMilesimos(double v) {
-  double x = v * 10000;
-  if (x >= -4503599627370496.0 && x <= 4503599627370496.0)
-    x = static_cast<double>(static_cast<int64_t>(x + (x < 0 ? -0.5 : 0.5)));
-  int64_t n = 0;
-  if (x < -9223372036854774784.0)
-    n = std::numeric_limits<int64_t>::min();
-  else if (x > 9223372036854774784.0)
-    n = std::numeric_limits<int64_t>::max();
-  else
-    n = static_cast<int64_t>(x);
-  return std::to_string(n);
-}
-
-}  // namespace
-
-std::string HuellaLineasPedido(const std::vector<TFilaPedido>& lineas, bool conImpreso) {
-  std::vector<std::string> claves;
-  claves.reserve(lineas.size());
-  for (const TFilaPedido& l : lineas) {
-    std::string k = l.Texto("id") + "|" + DiezMilesimos(l.EsNulo("rCantidad") ? 0 : l.Numero("rCantidad")) + "|" +
-                    DiezMilesimos(l.EsNulo("rTotal") ? 0 : l.Numero("rTotal"));
-    if (conImpreso)
-      k += "|" + (l.EsNulo("iCantidadImpreso") ? std::string("-") : DiezMilesimos(l.Numero("iCantidadImpreso")));
-    claves.push_back(std::move(k));
-  }
-  // Byte order, as SQLite's default collation sorts the texts.
-  std::sort(claves.begin(), claves.end());
-  std::string r;
-  for (const std::string& k : claves) r += (r.empty() ? "" : ";") + k;
-  return r;
-}
-
-std::string SqlHuellaLineas(bool conImpreso) {
-  const std::string cuatro = "CAST(round(IFNULL(%, 0) * 10000) AS INTEGER)";
-  auto columna = [&](const std::string& c) {
-    std::string t = cuatro;
-    t.replace(t.find('%'), 1, c);
-    return t;
-  };
-  std::string k = "id || '|' || " + columna("rCantidad") + " || '|' || " + columna("rTotal");
-  if (conImpreso)
-    k += " || '|' || CASE WHEN iCantidadImpreso IS NULL THEN '-' ELSE " + columna("iCantidadImpreso") + " END";
-  return "SELECT IFNULL(group_concat(k, ';' ORDER BY k), '') FROM (SELECT " + k +
-         " AS k FROM PedidosItems WHERE idPedido = ?)";
 }
 
 std::string CambioDuranteElCobro(int mesa) {

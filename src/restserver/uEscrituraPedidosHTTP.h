@@ -83,17 +83,9 @@ void RecordarLineasCobradas(const std::vector<std::string>& ids);
 bool EsLineaCobrada(const std::string& id);
 void OlvidarLineasCobradas();
 
-// The lines of an order as a request read them, to be found unchanged inside
-// its write: another station may add, change or delete a line of the order
-// between the read and the transaction, and a write that replaces or
-// deletes every line of the order would then lose it. HuellaLineasPedido
-// gives, for the lines read, each line's id, quantity and total (and, with
-// `conImpreso`, the quantity printed in the kitchen), sorted; SqlHuellaLineas
-// is the same text of the lines stored at that moment under the order bound
-// to its one "?". A statement that requires `(SqlHuellaLineas) = ?` with the
-// read text changes no row once the lines differ.
-std::string HuellaLineasPedido(const std::vector<TFilaPedido>& lineas, bool conImpreso);
-std::string SqlHuellaLineas(bool conImpreso);
+// HuellaLineasPedido and SqlHuellaLineas, the check that an order's lines are
+// still the ones a request read, come with orders/uFilasPedido.h.
+
 // The refusal of a table's charge whose order changed while it was charged.
 std::string CambioDuranteElCobro(int mesa);
 

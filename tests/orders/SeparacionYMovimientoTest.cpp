@@ -11,6 +11,7 @@
 #include "orders/uSeparacionCuentas.h"
 #include "platform/Exception.h"
 #include "sale/uTotalesVenta.h"
+#include "support/OtraEstacionPrueba.h"
 
 namespace {
 
@@ -197,6 +198,11 @@ class MoverMesa : public PedidosPrueba {
  protected:
   void SetUp() override {
     PedidosPrueba::SetUp();
+    Mesas();
+  }
+  // Table 2 with a milanesa and its sauce, table 5 with an amount, table 7
+  // with an amountless order (a zero-price line and its option).
+  void Mesas() {
     Pedido("p2", 2, 1, 4, ", rTotNeto", ", 300");
     Item("i2", "p2", 1, "mila-0001", 3, 100);
     Opcion("o2", "p2", 1, "ext-salsa");
@@ -249,6 +255,80 @@ TEST_F(MoverMesa, UnaMesaConDosPedidosSeMueveEntera) {
                   "I.idPedido WHERE P.iMesa = 8 ORDER BY I.idNumLinea)"),
             "i2,i2b");
   EXPECT_EQ(Valor("SELECT rTotNeto FROM Pedidos WHERE iMesa = 8"), "330.0");
+}
+
+// Another station writes to the orders the move read, after it read them and
+// before its transaction: a line added to the destination's amountless
+// order (it keeps no amount, so the destination is still free), a quantity
+// or a kitchen print on that order's line, a line of the moved order itself,
+// a line of the table's second order. The move rewrites and deletes what it
+// read, so it refuses instead, leaves the tables as the other station left
+// them, and a second try takes the change along.
+TEST_F(MoverMesa, UnCambioDeOtraEstacionMientrasSeMueveNoSePierde) {
+  struct Caso {
+    const char *nombre, *preparar, *cambio, *queda, *mensaje;
+  };
+  const char* kOrigen = "La mesa 2 cambió mientras se la movía. Vuelva a intentarlo.";
+  const char* kDestino = "La mesa 7 cambió mientras se le juntaba la mesa 2. Vuelva a intentarlo.";
+  const Caso casos[] = {
+      {"una línea sin importe en el destino", "",
+       "INSERT INTO PedidosItems (id, idPedido, idEmpresa, idNumLinea, idProducto, sNombre, rCantidad, rTotal) "
+       "VALUES ('de-la-otra', 'p7', 'E1', 2, 'sals-0004', 'Salsa', 1, 0)",
+       "id = 'de-la-otra'", kDestino},
+      {"más cantidad en el destino", "", "UPDATE PedidosItems SET rCantidad = 2 WHERE id = 'i7'",
+       "id = 'i7' AND rCantidad = 2", kDestino},
+      {"la cocina imprimió en el destino", "", "UPDATE PedidosItems SET iCantidadImpreso = 1 WHERE id = 'i7'",
+       "id = 'i7' AND iCantidadImpreso = 1", kDestino},
+      {"una línea en el pedido movido", "",
+       "INSERT INTO PedidosItems (id, idPedido, idEmpresa, idNumLinea, idProducto, sNombre, rCantidad, rTotal) "
+       "VALUES ('de-la-otra', 'p2', 'E1', 2, 'papa-0002', 'Papas', 1, 50); "
+       "UPDATE Pedidos SET rTotNeto = 350 WHERE id = 'p2'",
+       "id = 'de-la-otra'", kOrigen},
+      {"una línea en el otro pedido de la mesa",
+       "INSERT INTO Pedidos (id, idEmpresa, iMesa, iTipo, iEstado, rTotNeto) VALUES ('p2b', 'E1', 2, 1, 4, 30); "
+       "INSERT INTO PedidosItems (id, idPedido, idEmpresa, idNumLinea, idProducto, sNombre, rCantidad, rTotal) "
+       "VALUES ('i2b', 'p2b', 'E1', 1, 'papa-0002', 'Papas', 1, 30)",
+       "INSERT INTO PedidosItems (id, idPedido, idEmpresa, idNumLinea, idProducto, sNombre, rCantidad, rTotal) "
+       "VALUES ('de-la-otra', 'p2b', 'E1', 2, 'mila-0001', 'Milanesa', 1, 100)",
+       "id = 'de-la-otra'", kOrigen},
+  };
+  const auto foto = [this] {
+    return Valor(
+               "SELECT group_concat(id || '@' || CAST(iMesa AS INT) || '=' || IFNULL(rTotNeto, ''), ',') FROM "
+               "(SELECT * FROM Pedidos ORDER BY id)") +
+           " | " +
+           Valor(
+               "SELECT group_concat(id || '@' || idPedido || ':' || CAST(idNumLinea AS INT) || 'x' || rCantidad || "
+               "'/' || IFNULL(iCantidadImpreso, '-'), ',') FROM (SELECT * FROM PedidosItems ORDER BY id)") +
+           " | " +
+           Valor(
+               "SELECT group_concat(id || '@' || idPedido || ':' || CAST(idNumLinea AS INT), ',') FROM (SELECT * "
+               "FROM PedidosStock ORDER BY id)");
+  };
+  const auto deNuevo = [this](const Caso& c) {
+    Sql("DELETE FROM Pedidos; DELETE FROM PedidosItems; DELETE FROM PedidosStock");
+    Mesas();
+    Sql(c.preparar);
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    deNuevo(c);
+    Sql(c.cambio);
+    const std::string esperado = foto();
+    deNuevo(c);
+    {
+      // Right after the move read the lines of the first order it joins.
+      OtraEstacionEscribe estacion("FROM \"PedidosStock\" WHERE idPedido", [&] { Sql(c.cambio); });
+      EXPECT_EQ(MensajeDeFallo([] { MoverPedidoDeMesa(2, "7"); }), c.mensaje);
+      ASSERT_TRUE(estacion.Hecho());
+    }
+    EXPECT_EQ(foto(), esperado);
+    // Tried again, the move takes the other station's change along.
+    EXPECT_NO_THROW(MoverPedidoDeMesa(2, "7"));
+    EXPECT_EQ(Valor("SELECT group_concat(id) FROM Pedidos WHERE iMesa IN (2, 7)"), "p2");
+    EXPECT_EQ(Cuenta("PedidosItems", std::string(c.queda) + " AND idPedido = 'p2'"), 1);
+    EXPECT_EQ(Valor("SELECT count(DISTINCT idNumLinea) = count(*) FROM PedidosItems"), "1");
+  }
 }
 
 // The floor is the station's range of tables when it has one; a table

@@ -5,8 +5,8 @@
 
 #include <thread>
 
-#include "restserver/OtraEstacionPrueba.h"
 #include "restserver/PedidosServidorPrueba.h"
+#include "support/OtraEstacionPrueba.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "checkout/uCobrarVenta.h"
 #include "platform/Exception.h"
 #include "restserver/CobroServidorPrueba.h"
-#include "restserver/OtraEstacionPrueba.h"
+#include "support/OtraEstacionPrueba.h"
 
 namespace {
 
