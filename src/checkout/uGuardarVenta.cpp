@@ -326,18 +326,31 @@ void TCobrarVenta::AgregarFilaVenta() {
   PuntosFidelizacion = 0;
   if (LocalPOS.bUsarFidelizacion && Campo(dsClientes, "bFidelizar") == "T") {
     // Points per unit read from the database, whatever the screen's copy
-    // of the products is doing.
+    // of the products is doing. The count is kept in the range of the
+    // 32-bit column: a product's points or a line's quantity (a tablet's
+    // sale sends its own) that takes it beyond gives the sale no points,
+    // never a wrapped or overflowing count.
+    constexpr double kMaxPuntos = 2147483647.0;
+    double total = 0;
     TkbmMemTable& r = *dsRenglones;
     for (r.First(); !r.Eof(); r.Next()) {
+      const std::string idProducto = r.FieldByName("idProducto").AsString();
       const auto f = LeerFilasComprobante("Productos", "SELECT iPuntosFidelizacion FROM Productos WHERE id = ?",
-                                          {TParametroSQL(1, TValor::Texto(r.FieldByName("idProducto").AsString()))});
+                                          {TParametroSQL(1, TValor::Texto(idProducto))});
       if (f.empty()) continue;
-      const int64_t puntos = f[0][0].tipo() == TValor::Tipo::Entero ? f[0][0].entero()
-                             : f[0][0].tipo() == TValor::Tipo::Real ? static_cast<int64_t>(f[0][0].real())
-                                                                    : 0;
-      if (puntos > 0)
-        PuntosFidelizacion += static_cast<int32_t>(std::llround(r.FieldByName("rCantidad").AsFloat()) * puntos);
+      const double puntos = f[0][0].tipo() == TValor::Tipo::Entero ? static_cast<double>(f[0][0].entero())
+                            : f[0][0].tipo() == TValor::Tipo::Real ? std::trunc(f[0][0].real())
+                                                                   : 0;
+      if (!(puntos > 0)) continue;
+      total += std::round(r.FieldByName("rCantidad").AsFloat()) * puntos;
+      if (!(std::fabs(total) <= kMaxPuntos)) {
+        LogError("Puntos de fidelización fuera de rango en la venta " + IdVenta + " (producto " + idProducto +
+                 "): la venta no suma puntos.");
+        total = 0;
+        break;
+      }
     }
+    PuntosFidelizacion = static_cast<int32_t>(total);
   }
   // The caller's points, when it gives them, are the sale's.
   if (ColumnasVentaDadas)

@@ -266,6 +266,40 @@ TEST_F(CobroPuntos, ElMovimientoVaEnLaTransaccionDelComprobante) {
   EXPECT_EQ(Movimientos(), std::vector<std::string>{c->IdVenta + "|K1|V|1.0000|10|cajero|1"});
 }
 
+// Points are whole units times the product's points, kept in the range of
+// the 32-bit column: a sale whose points do not fit (a misconfigured
+// product, or a quantity from a tablet's sale) earns none, instead of a
+// wrapped count or an overflowing product; the sale itself is stored.
+TEST_F(CobroPuntos, LosPuntosFueraDeRangoNoSeGuardanNiDesbordan) {
+  struct Caso {
+    double puntosP1, cantidadP1, puntosP2, cantidadP2;
+    const char* puntos;
+  };
+  const Caso casos[] = {
+      {2000000000, 3, 0, 0, "0"},                   // 6e9: wraps to 1705032704 in 32 bits
+      {1500000000, 1, 1500000000, 1, "0"},          // each line fits, the sum does not
+      {10, 2, 10000000, 1e12, "0"},                 // 1e19 overflows even 64 bits
+      {1000000000, 2, 1, 147483647, "2147483647"},  // the largest count the column holds
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(std::to_string(k.puntosP1) + " x " + std::to_string(k.cantidadP1) + " + " +
+                 std::to_string(k.puntosP2) + " x " + std::to_string(k.cantidadP2));
+    Sql("DELETE FROM Ventas; DELETE FROM VentasItems; DELETE FROM MovCaja; DROP TABLE IF EXISTS Movpuntos;"
+        "UPDATE Productos SET iPuntosFidelizacion = " +
+        std::to_string(k.puntosP1) + " WHERE id = 'P1'; UPDATE Productos SET iPuntosFidelizacion = " +
+        std::to_string(k.puntosP2) + " WHERE id = 'P2';");
+    renglones.EmptyTable();
+    ListaTarjetas.clear();
+    Linea(1, "P1", "R", k.cantidadP1, 100);
+    if (k.cantidadP2 > 0) Linea(2, "P2", "P", k.cantidadP2, 100);
+    Efectivo(k.cantidadP2 > 0 ? 200 : 100);
+    auto c = Cobro();
+    ASSERT_TRUE(c->CerrarFactura());
+    EXPECT_EQ(Filas("SELECT CAST(iPuntosFidelizacion AS INTEGER) FROM Ventas"), std::vector<std::string>{k.puntos});
+    EXPECT_EQ(HayTablaMovpuntos() ? Cuenta("Movpuntos") : 0, std::string(k.puntos) == "0" ? 0 : 1);
+  }
+}
+
 TEST_F(CobroPuntos, UnaVentaConGiftCardOUnCambioNoSumaPuntos) {
   Linea(1, "P1", "R", 3, 300);
   Efectivo(200);
