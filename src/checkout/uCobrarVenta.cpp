@@ -611,6 +611,12 @@ bool TCobrarVenta::MostrarFormCobrar() {
             dsProductos->FindField(columna))
           FormCobrar.MontoGiftCard = valor * dsProductos->FieldByName(columna).AsCurrency();
       }
+      // A card pays at most the sale, in whole cents: what it is worth
+      // beyond the sale is not change (the drawer never held it), and its
+      // cash movement and what is left to pay add up to the sale at two
+      // decimals.
+      const Currency venta = Total < Currency() ? -Total : Total;
+      FormCobrar.MontoGiftCard = RedondearMoneda(std::min(FormCobrar.MontoGiftCard, venta), 2);
     }
     if (!EnlacesCobro.MostrarFormCobrar) {
       LogDebug("MostrarFormCobrar: no hay pantalla de cobro");

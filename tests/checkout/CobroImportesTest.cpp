@@ -240,4 +240,43 @@ TEST_F(CobroImportes, LaGiftCardDePorcentajeCubreCentavosEnteros) {
   }
 }
 
+TEST_F(CobroImportes, LaGiftCardDeMontoCubreHastaLaVentaEnCentavosEnteros) {
+  // An amount card covers at most the sale, in whole cents: a card of 100
+  // on a sale of 60 pays the 60 and gives no change in cash (the drawer
+  // never held the 40), and a card of 10.555 covers 10.56. Its movement
+  // and the cash add up to the sale at two decimals.
+  struct Caso {
+    double total, valor;
+    const char *restante, *tarjeta;
+    int filas;
+  };
+  const Caso casos[] = {
+      {60, 100, "0.00", "60.00", 1}, {60, 60, "0.00", "60.00", 1}, {100, 10.555, "89.44", "10.56", 2}};
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(std::to_string(k.valor) + " sobre " + std::to_string(k.total));
+    venta->GiftCardVenta = std::make_unique<TGiftcards>();
+    venta->GiftCardVenta->scodigo = std::string("GC-M");
+    venta->GiftCardVenta->stipo = std::string("M");
+    venta->GiftCardVenta->rvalor = Currency::FromDouble(k.valor);
+    std::string alAbrir;
+    const Cobrado r = Cobrar(k.total, [&](TfrmCobrar& f) {
+      alAbrir = f.edtTotal->text().toStdString();
+      if (k.filas > 1) {
+        Teclas(f, k.restante);
+        EnterHastaCerrar(f);
+      } else {
+        f.actGrabarExecute();
+      }
+    });
+    ASSERT_TRUE(r.cobrada);
+    EXPECT_EQ(alAbrir, k.restante);
+    EXPECT_EQ(r.vuelto, Currency());
+    const std::vector<std::string> movimientos = MovimientosDe(r.idVenta);
+    EXPECT_EQ(movimientos.size(), static_cast<size_t>(k.filas));
+    EXPECT_EQ(movimientos.back(), std::string("GIFTCARD (GC-M)|") + k.tarjeta);
+    EXPECT_EQ(Filas("SELECT printf('%.4f', SUM(rImporte)) FROM MovCaja WHERE idVenta = '" + r.idVenta + "'"),
+              std::vector<std::string>{MonedaATextoPunto(Pesos(k.total), 4)});
+  }
+}
+
 }  // namespace
