@@ -286,6 +286,10 @@ TBusquedaGiftCard BuscarGiftCard(const std::string& idCliente, const std::string
   else if (!g->fvigenciahasta.ValueOrDefault().empty() && g->fvigenciahasta.Value() < ahoraISO)
     r.Mensaje = "GiftCard \"" + scodigo +
                 "\" encontrada, pero no esta vigente por la fecha de \"vigencia hasta\" o vencimiento.";
+  else if (g->stipo.ValueOrDefault() == "I" && UnidadesGiftCard(*g) < 1)
+    // Refused before it is applied, so the card is not spent on nothing.
+    r.Mensaje = "La GiftCard \"" + codigo + "\" del cliente \"" + nombreCliente +
+                "\" no tiene una cantidad válida de unidades de producto.";
   else
     r.Tarjeta = std::move(g);
   return r;
@@ -333,7 +337,10 @@ void LiberarGiftCard(const TGiftcards& tarjeta) {
 }
 
 int UnidadesGiftCard(const TGiftcards& g) {
-  return static_cast<int>(std::lround(g.rvalor.ValueOrDefault().ToDouble()));
+  // The cloud's value is range-checked before it becomes a count of units:
+  // a wrapped count would add a return line, or millions of units.
+  const double u = std::round(g.rvalor.ValueOrDefault().ToDouble());
+  return u >= 1 && u <= 2147483647.0 ? static_cast<int>(u) : 0;
 }
 
 std::string PreguntaProductoGiftCard(int unidades, const std::string& nombre) {

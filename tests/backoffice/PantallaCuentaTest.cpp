@@ -359,4 +359,45 @@ TEST_F(PantallaCuenta, CodigoDeGiftCard) {
   EXPECT_EQ(d.result(), 1);
 }
 
+// A product card whose units from the cloud are no count a line can take
+// (3e9 wraps to -1294967296 as an int; 0.4 is none) is refused before it is
+// applied: no units are offered or added, and the card stays unspent.
+TEST_F(PantallaCuenta, GiftCardDeUnidadesFueraDeRangoSeRechaza) {
+  NubePrueba nube;
+  nube.ApuntarLocalPOS();
+  std::string error;
+  AsegurarToken(error);
+  for (const char* valor : {"3000000000", "0.4"}) {
+    SCOPED_TRACE(valor);
+    mensajes_.clear();
+    nube.Filas("Giftcards", ordered_json::parse(
+                                R"([{"id":"G1","idempresa":")" + std::string(NubePrueba::IdEmpresaDemo()) +
+                                R"(","idcliente":"K2","scodigo":"AB12C3","stipo":"I","rvalor":)" + valor +
+                                R"(,"idproducto":"PA","bactivo":"T","fvigenciadesde":"2026-12-19T23:00:00.000Z"}])"));
+    std::unique_ptr<TGiftcards> tarjeta;
+    std::vector<std::string> agregados;
+    TVentaGiftCard v;
+    v.idCliente = "K2";
+    v.sRazonSocial = "Garcia Hnos";
+    v.GiftCardVenta = &tarjeta;
+    v.NombreProducto = [](const std::string& id) { return id == "PA" ? std::string("Yerba Mate") : std::string(); };
+    v.AgregarProducto = [&](const std::string& id, int u) { agregados.push_back(id + " x" + std::to_string(u)); };
+    v.Reloj = [] { return Hoy(9); };
+    TfrmCodigoGiftCard d(v);
+    d.Mensaje = [this](const std::string& c, const std::string& t, uint8_t, uint8_t) {
+      mensajes_.push_back(c + "|" + t);
+      return mrOk;
+    };
+    d.show();
+    QTest::keyClicks(d.edtCodigo, "AB12C3");
+    d.btnBuscar->click();
+    EXPECT_EQ(mensajes_, std::vector<std::string>{"Información|La GiftCard \"AB12C3\" del cliente \"Garcia Hnos\" no "
+                                                  "tiene una cantidad válida de unidades de producto."});
+    EXPECT_TRUE(agregados.empty());
+    EXPECT_EQ(tarjeta, nullptr);
+    EXPECT_TRUE(nube.Filas("Giftcards")[0]["faplicacion"].is_null());
+    EXPECT_NE(d.result(), 1);
+  }
+}
+
 }  // namespace
