@@ -1,5 +1,6 @@
 #include "restserver/uPedidosExternosHTTP.h"
 
+#include <cmath>
 #include <set>
 
 #include "core/globales.h"
@@ -52,6 +53,9 @@ struct TPedidoInvalido {
   std::string Mensaje;
 };
 constexpr double kCantidadMaximaInvitado = 999;
+// The table's order carries its sale: charged, and deleted with its lines
+// once the sale is stored.
+constexpr const char* kMesaCobrada = "La mesa ya fue cobrada.";
 
 }  // namespace
 
@@ -162,6 +166,9 @@ std::string EndpointEnviarPedido(TTCPHttpThrd& hilo, const std::string& cuerpo) 
           Currency total;
           std::string id;
           if (!fila.Nueva) {
+            // A round added now would reach the kitchen and be deleted with
+            // the charged order, never billed.
+            if (!fila.Texto("idVenta").empty()) throw TPedidoInvalido{kMesaCobrada};
             id = fila.Texto("id");
             j["id"] = id;
             const TParametrosSQL p = {TParametroSQL(1, TValor::Texto(id))};
@@ -207,6 +214,11 @@ std::string EndpointEnviarPedido(TTCPHttpThrd& hilo, const std::string& cuerpo) 
           }
 
           TEscrituraPedidoHTTP w;
+          // Another station may charge the order after it was read: the
+          // request's first statement finds it still without its sale.
+          if (!fila.Nueva && fila.Tiene("idVenta"))
+            w.Sentencia("Pedidos", "UPDATE Pedidos SET id = id WHERE id = ? AND (idVenta IS NULL OR idVenta = '')",
+                        {TParametroSQL(1, TValor::Texto(id))}, "", kMesaCobrada);
           std::set<std::string> usadosLineas, usadosOpciones;
           const ordered_json items = j.contains("items") ? j["items"] : ordered_json::array();
           for (size_t i = 0; i < items.size(); ++i) {
@@ -215,11 +227,15 @@ std::string EndpointEnviarPedido(TTCPHttpThrd& hilo, const std::string& cuerpo) 
             const std::string idProducto = l.contains("idproducto") ? TextoMiembro(l["idproducto"]) : "";
             std::optional<TFilaPedido> p = Producto("id = ?", {TParametroSQL(1, TValor::Texto(idProducto))});
             if (!p) throw TPedidoInvalido{"El producto " + idProducto + " no está en la carta."};
-            // A guest only adds: a quantity that is not positive, or beyond
-            // what one table orders, would lower or inflate the bill.
+            // A guest only adds whole units: a quantity that is not positive,
+            // beyond what one table orders, or a fraction (0.00001 of a dish
+            // is a dish at 0.00, 0.5 one at half its price) would lower or
+            // inflate the bill.
             const std::optional<double> cantidad = l.contains("rcantidad") ? NumeroMiembro(l["rcantidad"]) : std::nullopt;
-            if (!cantidad || !(*cantidad > 0) || *cantidad > kCantidadMaximaInvitado)
-              throw TPedidoInvalido{"Cantidad inválida de " + p->Texto("sNombre") + ": debe ser mayor que 0 y hasta " +
+            if (!cantidad || !(*cantidad >= 1) || *cantidad > kCantidadMaximaInvitado ||
+                std::trunc(*cantidad) != *cantidad)
+              throw TPedidoInvalido{"Cantidad inválida de " + p->Texto("sNombre") +
+                                    ": debe ser un número entero de unidades mayor que 0 y hasta " +
                                     std::to_string(static_cast<int>(kCantidadMaximaInvitado)) + "."};
             const int numero = siguiente + static_cast<int>(i) + 1;
             TFilaPedido item = FilaNuevaPedido("PedidosItems");
@@ -269,7 +285,12 @@ std::string EndpointEnviarPedido(TTCPHttpThrd& hilo, const std::string& cuerpo) 
           fila.PonerNumero("rTotImpuestos", 0);
           fila.PonerNumero("rTotBruto", total.ToDouble());
           w.Guardar(fila, "");
-          w.Confirmar();
+          try {
+            w.Confirmar();
+          } catch (const std::exception& e) {
+            if (std::string(e.what()) == kMesaCobrada) throw TPedidoInvalido{kMesaCobrada};
+            throw;
+          }
           respuesta = cuerpo;
         }
       }

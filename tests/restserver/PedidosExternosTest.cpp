@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "orders/uQRMesas.h"
+#include "restserver/OtraEstacionPrueba.h"
 #include "restserver/PedidosServidorPrueba.h"
 #include "restserver/uhttp.h"
 
@@ -151,6 +152,10 @@ TEST_F(PedidosExternos, EnviarPedidoSoloSumaProductosDeLaCartaASuPrecio) {
       {{{"id", "x2"}, {"idproducto", "mila"}, {"rcantidad", 0}}, "mayor que 0"},
       {{{"id", "x3"}, {"idproducto", "mila"}, {"rcantidad", 1e9}}, "hasta 999"},
       {{{"id", "x4"}, {"idproducto", "mila"}, {"rcantidad", "-1"}}, "Cantidad inválida"},
+      // A fraction of a dish: 0.00001 would put a Milanesa on the bill at
+      // 0.00, 1.5 half a dish that no kitchen serves.
+      {{{"id", "x8"}, {"idproducto", "mila"}, {"rcantidad", 0.00001}}, "número entero de unidades"},
+      {{{"id", "x9"}, {"idproducto", "mila"}, {"rcantidad", "1.5"}}, "número entero de unidades"},
       {{{"id", "x5"}, {"idproducto", "mila"}}, "Cantidad inválida"},
       {{{"id", "x6"}, {"idproducto", "nada"}, {"rcantidad", 1}}, "El producto nada no está en la carta."},
       {{{"id", "x7"}, {"rcantidad", 1}}, "no está en la carta"},
@@ -199,6 +204,33 @@ TEST_F(PedidosExternos, EnviarPedidoNoCuentaLoBorrado) {
   EXPECT_EQ(Valor("SELECT rTotBruto FROM Pedidos"), "350.0");
   EXPECT_EQ(Contar("PedidosItems", "idProducto = 'papa'"), 0);
   EXPECT_EQ(Contar("PedidosItems", "idPedido = 'p4'"), 4);
+}
+
+// A table's order that carries its sale is charged and about to be deleted
+// with its lines: a guest's round added to it would reach the kitchen and
+// go with it, never billed. Refused to the page, also when the charge comes
+// from another station while the request reads the order.
+TEST_F(PedidosExternos, EnviarPedidoNoAgregaAUnaMesaCobrada) {
+  const auto rechazado = [this](const TRespuestaCurl& r) {
+    EXPECT_EQ(r.Estado, 400) << r.Cuerpo;
+    EXPECT_EQ(r.Cuerpo, R"({"error": "La mesa ya fue cobrada."})");
+    for (const std::string& l : Llamadas()) EXPECT_EQ(l.rfind("Error|", 0), std::string::npos) << l;
+  };
+  Sql("INSERT INTO Pedidos (id, idEmpresa, iMesa, idVenta) VALUES ('p4', 'E1', 4, 'venta-1');"
+      "INSERT INTO PedidosItems (id, idPedido, idEmpresa, idNumLinea, rTotal) VALUES ('v1', 'p4', 'E1', 1, 100)");
+  rechazado(Post("enviarPedido", JsonATexto(Web("4", {"w1"}))));
+  EXPECT_EQ(Contar("PedidosItems"), 1);
+
+  Sql("DELETE FROM Pedidos; DELETE FROM PedidosItems; DELETE FROM Pedidosstock;");
+  ASSERT_EQ(Post("enviarPedido", JsonATexto(Web("4", {"w1"}))).Estado, 200);
+  Llamadas();
+  {
+    OtraEstacionEscribe cobro("max(idnumlinea)", [this] { Sql("UPDATE Pedidos SET idVenta = 'venta-2'"); });
+    rechazado(Post("enviarPedido", JsonATexto(Web("4", {"w2"}))));
+    EXPECT_TRUE(cobro.Hecho());
+  }
+  EXPECT_EQ(Valor("SELECT group_concat(id) FROM PedidosItems"), "w1");
+  EXPECT_EQ(Valor("SELECT rTotBruto FROM Pedidos"), "200.0");
 }
 
 TEST_F(PedidosExternos, EnviarPedidoNotaYPagoPorDefecto) {
