@@ -124,6 +124,10 @@ std::string DireccionQRProxy(const TTCPHttpThrd& hilo, const std::string& direcc
 }
 
 std::string CrearOrdenQRMesa(TTCPHttpThrd& hilo, int mesa, Currency importe) {
+  // Mercado Pago charges cents: the order and the pending payment are made
+  // for the same amount to the cent (a weighed line is stored to four
+  // decimals).
+  importe = RedondearCentavos(importe);
   const std::string referencia = "MESA_" + MarcaHoraPago() + "_" + std::to_string(mesa);
   tMercadoPago mp;
   mp.BorrarOrdenQR(mesa);
@@ -147,7 +151,9 @@ std::optional<Currency> TotalGuardadoDeMesa(int mesa) {
   for (const TFilaPedido& i : LeerFilasPedido("PedidosItems", "idPedido = ?",
                                               {TParametroSQL(1, TValor::Texto(cabeceras.front().Texto("id")))}))
     total = total + Currency::FromDouble(i.Numero("rTotal"));
-  return total;
+  // What the guests pay, in cents: lines of weighed products are stored to
+  // four decimals.
+  return RedondearCentavos(total);
 }
 
 std::string EndpointAbrirPagoMPQR(TTCPHttpThrd& hilo, const std::string& cuerpo) {

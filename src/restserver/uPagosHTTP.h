@@ -27,13 +27,14 @@
 
 class TTCPHttpThrd;
 
-// The in-store QR order of table `mesa` for `importe` (reference
+// The in-store QR order of table `mesa` for `importe` rounded to cents (reference
 // "MESA_<yyyymmddhhnnss>_<mesa>", point of sale "pv<mesa>"), registered among
 // the pending QR payments; the reply of "cobrar-mesa".
 std::string CrearOrdenQRMesa(TTCPHttpThrd& hilo, int mesa, Currency importe);
 // The stored total of the table's order (the first by rowid, the sum of its
-// lines), read under the orders lock; none when the table has no order. A QR
-// order of a table charges this, never the client's amount.
+// lines, rounded to cents), read under the orders lock; none when the table
+// has no order. A QR order of a table charges this, never the client's
+// amount.
 std::optional<Currency> TotalGuardadoDeMesa(int mesa);
 // The local time as yyyymmddhhnnss.
 std::string MarcaHoraPago();

@@ -193,6 +193,38 @@ TEST_F(PagosServidor, LosQRDeUnaMesaCobranElTotalGuardadoNuncaElDelCliente) {
   }
 }
 
+// A weighed line stores its amount to four decimals (1.255 kg at 99.99 is
+// 125.4875): the QR order asks Mercado Pago for the table's total in cents,
+// and the pending payment is listed for that same amount.
+TEST_F(PagosServidor, ElQRDeUnaMesaPideElTotalEnCentavos) {
+  ordered_json comensales = PagoQR(7, "7", "REF-C");
+  const std::pair<std::string, ordered_json> casos[] = {
+      {"abrirpagompqr", comensales},
+      {"generarqrwebjwt", Pareja({{"mesa", 7}, {"total", 175.49}})},
+      {"generar-qr-pago", Pareja({{"mesa", 7}, {"total", 175.49}})},
+      {"cobrar-mesa", Pareja({{"mesa", 7}, {"total", 175.49}, {"metodo_pago", "qr"}})},
+  };
+  CrearPOS(7);
+  for (const auto& [ruta, cuerpo] : casos) {
+    SCOPED_TRACE(ruta);
+    Sql("DELETE FROM Pedidos; DELETE FROM PedidosItems");
+    MercadoPagoList().ConBloqueo([](auto& items) { items.clear(); });
+    PedidoDeMesa(7, {{"queso", 1.255, 125.4875}, {"mila", 1, 50}});
+    const auto r = Post(ruta, cuerpo);
+    ASSERT_EQ(r.Json()["error"], false) << r.Cuerpo;
+    const auto ordenes = mp_.Peticiones("PUT", "/instore/qr/seller/collectors/");
+    ASSERT_FALSE(ordenes.empty());
+    const ordered_json orden = IntentarTextoAJson(ordenes.back()["cuerpo"].get<std::string>()).value();
+    EXPECT_EQ(orden["total_amount"], 175.49) << orden.dump();
+    EXPECT_EQ(orden["items"][0]["unit_price"], 175.49) << orden.dump();
+    std::vector<double> listados;
+    MercadoPagoList().ConBloqueo([&](auto& items) {
+      for (auto& i : items) listados.push_back(i->Importe.ToDouble());
+    });
+    EXPECT_EQ(listados, std::vector<double>{175.49});
+  }
+}
+
 TEST_F(PagosServidor, LosCierresInformanLaFallaDeLaImpresora) {
   EXPECT_EQ(Pedir("cierrez", "").Cuerpo, R"({"error": "No hay impresora fiscal configurada.", "error_code":"EXCEPTION"})");
   std::vector<bool> hechos;
