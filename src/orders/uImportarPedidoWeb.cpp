@@ -105,6 +105,18 @@ TProductoLinea UbicarProducto(TDataSet& productos, const std::string& idProducto
   return TProductoLinea::Ninguno;
 }
 
+// Staff took the order: accepted or moved on (iEstado not 0, or the web's
+// cancellation -1), invoiced (iTipo 3, a sale of its own).
+bool PedidoWebTomado(const TFilaPedido& p) {
+  return p.Numero("iEstado") != 0 || p.Numero("iTipo") == 3 || !p.Texto("idVenta").empty();
+}
+// The same, as the condition of a statement on Pedidos: still pending.
+std::string CondicionPedidoWebPendiente(const TFilaPedido& p) {
+  std::string c = "ifnull(iEstado, 0) = 0 AND ifnull(iTipo, 0) <> 3";
+  if (p.Tiene("idVenta")) c += " AND ifnull(idVenta, '') = ''";
+  return c;
+}
+
 }  // namespace
 
 std::string NombreProductoNoEncontrado(const std::string& idProducto) {
@@ -133,11 +145,28 @@ TPedidoWebImportado ImportarPedidoWeb(const std::string& textoRecibido, TListasP
   std::vector<TFilaPedido> cabeceras = LeerFilasPedido("Pedidos", "id = ?", porPedido);
   std::vector<TFilaPedido> items = LeerFilasPedido("PedidosItems", "idPedido = ?", porPedido);
   TFilaPedido cabecera = cabeceras.empty() ? FilaNuevaPedido("Pedidos") : std::move(cabeceras.front());
+  // The cloud delivers an order again when it missed the acknowledgement.
+  // Once staff took it (accepted, invoiced, sent, or the web cancelled it)
+  // the delivery changes nothing: rewritten as a new pending order it would
+  // be invoiced and prepared a second time.
+  if (!cabecera.Nueva && PedidoWebTomado(cabecera)) {
+    LogTiempo("ImportarPedidoWeb: el pedido " + id + " ya fue tomado (estado " + cabecera.Texto("iEstado") +
+              "): el reenvío no lo cambia");
+    const double tipo = cabecera.Numero("iTipo");
+    return {id, tipo == 2 || tipo == 3 ? 2 : 0, static_cast<int>(items.size())};
+  }
 
   const std::string ahora = FechaAISO(Now());
   const std::string operador = ExtraerUsuario(LocalPOS.lastuser);
   const std::string empresa = LocalPOS.idEmpresa;
   TTransaccionComprobante tx;
+  // A stored order is rewritten only while it is still pending: another
+  // station may take it between the read above and this transaction. The
+  // check is the transaction's first statement.
+  if (!cabecera.Nueva)
+    tx.Agregar({"UPDATE Pedidos SET id = id WHERE id = ? AND " + CondicionPedidoWebPendiente(cabecera), porPedido},
+               "Pedidos", "Error al guardar el pedido: ",
+               "El pedido " + id + " ya fue tomado en otra estación: el reenvío no lo cambia.");
 
   // The order row.
   cabecera.PonerTexto("id", id);
@@ -188,6 +217,11 @@ TPedidoWebImportado ImportarPedidoWeb(const std::string& textoRecibido, TListasP
       if (cantidadJson == nullptr || cantidadJson->is_null())
         throw Exception("La línea " + std::to_string(n) + " del pedido no tiene \"rcantidad\".");
       const Currency cantidad = Currency::FromDouble(Numero(e, "rcantidad", 0));
+      // A quantity of none, or below none, would take the line off the
+      // order's total instead of adding it.
+      if (cantidad <= Currency())
+        throw Exception("La línea " + std::to_string(n) +
+                        " del pedido tiene una cantidad inválida: " + TextoMiembro(*cantidadJson) + ".");
 
       const TProductoLinea ubicado = UbicarProducto(productos, idProducto);
       const bool conocido = ubicado == TProductoLinea::Conocido;

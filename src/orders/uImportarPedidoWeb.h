@@ -23,7 +23,11 @@
 //
 // A second delivery of the same order (same "id") rewrites the order row
 // and its lines in place, and replaces the add-on rows (PedidosStock) of
-// the order with the ones it carries.
+// the order with the ones it carries, while the order is still pending
+// (iEstado 0, not invoiced). One that staff took already (accepted, invoiced,
+// sent, cancelled by the web) is left as it is and the import reports it
+// with its stored kind and line count; one another station takes during the
+// import makes the transaction fail with nothing of it stored.
 //
 // The whole import is one transaction held under BloqueoPedidos: it commits
 // entirely or leaves nothing new stored. Failures raise Exception with the

@@ -7,6 +7,7 @@
 
 #include "PedidosPrueba.h"
 #include "orders/uImportarPedidoWeb.h"
+#include "restserver/OtraEstacionPrueba.h"
 
 namespace {
 
@@ -144,6 +145,57 @@ TEST_F(ImportarPedidoWebTest, UnReenvioActualizaEnLugarYReemplazaLosOpcionales) 
   EXPECT_EQ(Cuenta("PedidosStock"), 1);
 }
 
+// The cloud delivers an order again when it missed the acknowledgement: by
+// then staff may have accepted, invoiced or sent it. That order stays as the
+// point of sale left it; rewritten as a new pending delivery it would be
+// invoiced a second time and prepared again.
+TEST_F(ImportarPedidoWebTest, UnReenvioNoCambiaUnPedidoYaTomado) {
+  ordered_json otra = Web();
+  otra["sobservacion"] = "reenvío";
+  otra["items"].push_back({{"id", "lin-2"}, {"idproducto", "papa-0002"}, {"rcantidad", 1}});
+  struct Caso {
+    const char* nombre;
+    const char* tomado;  // what the point of sale did with the order
+  };
+  const Caso casos[] = {
+      {"aceptado", "UPDATE Pedidos SET iEstado = 1"},
+      {"facturado", "UPDATE Pedidos SET iEstado = 1, iTipo = 3, idVenta = 'venta-1'"},
+      {"enviado", "UPDATE Pedidos SET iEstado = 2, iTipo = 3, idVenta = 'venta-1'"},
+      {"anulado en la web", "UPDATE Pedidos SET iEstado = -1"},
+  };
+  const std::string pedido =
+      "SELECT CAST(iEstado AS INTEGER) || '|' || CAST(iTipo AS INTEGER) || '|' || ifnull(idVenta, '') || '|' || "
+      "sObservacion || '|' || rTotBruto FROM Pedidos WHERE id = 'web-1'";
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Sql("DELETE FROM Pedidos; DELETE FROM PedidosItems; DELETE FROM PedidosStock;");
+    Importar(Web());
+    Sql(c.tomado);
+    const std::string antes = Valor(pedido);
+    const TPedidoWebImportado r = Importar(otra);
+    EXPECT_EQ(r.id, "web-1");
+    EXPECT_EQ(Valor(pedido), antes);
+    EXPECT_EQ(Cuenta("PedidosItems"), 1);
+    EXPECT_EQ(Cuenta("PedidosStock"), 1);
+  }
+  EXPECT_TRUE(mensajes.empty());
+
+  // Another station takes it while this one reads it: the rewrite is
+  // refused inside its own transaction and nothing of it is stored.
+  Sql("DELETE FROM Pedidos; DELETE FROM PedidosItems; DELETE FROM PedidosStock;");
+  Importar(Web());
+  {
+    OtraEstacionEscribe otraEstacion(R"("PedidosItems" WHERE idPedido)",
+                                     [this] { Sql("UPDATE Pedidos SET iEstado = 1, iTipo = 3, idVenta = 'venta-2'"); });
+    // The program's connection opens again, traced.
+    LiberarConexionGlobal();
+    EXPECT_THROW(Importar(otra), std::exception);
+    EXPECT_TRUE(otraEstacion.Hecho());
+  }
+  EXPECT_EQ(Valor(pedido), "1|3|venta-2|sin sal \\ gracias|242.0");
+  EXPECT_EQ(Cuenta("PedidosItems"), 1);
+}
+
 TEST_F(ImportarPedidoWebTest, UnProductoDesconocidoQuedaComoLineaGenerica) {
   ordered_json p = Web();
   p["items"].push_back({{"id", "lin-9"}, {"idproducto", "nada-7777"}, {"rcantidad", 3}});
@@ -181,6 +233,24 @@ TEST_F(ImportarPedidoWebTest, NumerosFueraDeRangoYAnidamientoSeRechazanSinGuarda
       ADD_FAILURE() << "no exception";
     } catch (const std::exception& e) {
       EXPECT_NE(std::string(e.what()).find(c.mensaje), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Cuenta("Pedidos") + Cuenta("PedidosItems") + Cuenta("PedidosStock"), 0);
+  }
+}
+
+// A web line of no quantity, or a negative one, would lower the order's
+// total below what its other lines cost: the order is refused whole.
+TEST_F(ImportarPedidoWebTest, UnaCantidadQueNoSumaSeRechazaSinGuardarNada) {
+  for (const ordered_json& cantidad : {ordered_json(-1), ordered_json(0), ordered_json("-2"), ordered_json(0.00001)}) {
+    SCOPED_TRACE(cantidad.dump());
+    ordered_json p = Web();
+    p["items"].push_back({{"id", "lin-2"}, {"idproducto", "papa-0002"}, {"rcantidad", cantidad}});
+    try {
+      Importar(p);
+      ADD_FAILURE() << "no exception";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find("La línea 2 del pedido tiene una cantidad inválida"), std::string::npos)
+          << e.what();
     }
     EXPECT_EQ(Cuenta("Pedidos") + Cuenta("PedidosItems") + Cuenta("PedidosStock"), 0);
   }
