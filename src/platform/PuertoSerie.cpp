@@ -146,19 +146,28 @@ bool TPuertoSerie::Escribir(const std::string& bytes) {
   return true;
 }
 
-std::string TPuertoSerie::LeerHasta(char terminador, int tiempoMs) {
+std::string TPuertoSerie::LeerHasta(char terminador, int tiempoMs, size_t maximo) {
   if (fd_ < 0) {
     Fallo(kPuertoCerrado, "Puerto cerrado");
     return {};
   }
   const auto limite = Reloj::now() + std::chrono::milliseconds(tiempoMs > 0 ? tiempoMs : 0);
+  if (maximo == 0) maximo = 1;
   for (;;) {
     const size_t pos = pendiente_.find(terminador);
-    if (pos != std::string::npos) {
+    if (pos != std::string::npos && pos <= maximo) {
       std::string respuesta = pendiente_.substr(0, pos);
       pendiente_.erase(0, pos + 1);
       Exito();
       return respuesta;
+    }
+    if (pendiente_.size() >= maximo) {
+      // No scale or scanner sends such a line: what comes is noise, dropped
+      // so the next read starts after it.
+      pendiente_.erase(0, maximo);
+      Fallo(kErrorLectura,
+            "Línea de más de " + std::to_string(maximo) + " bytes sin terminador: el dispositivo no deja de enviar");
+      return {};
     }
     if (!Recibir(limite)) return {};
   }

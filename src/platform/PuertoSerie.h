@@ -4,6 +4,7 @@
 // UltimoError/TextoError instead of throwing, so device code can log the text
 // and try again. The port closes when the object goes away.
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 class TPuertoSerie {
@@ -16,6 +17,8 @@ class TPuertoSerie {
   static constexpr int kErrorLectura = 4;
   static constexpr int kErrorTiempo = 5;
   static constexpr int kPuertoCerrado = 6;
+  // The longest line LeerHasta waits for.
+  static constexpr size_t kLineaMaxima = 64 * 1024;
 
   TPuertoSerie() = default;
   ~TPuertoSerie();
@@ -41,8 +44,11 @@ class TPuertoSerie {
   // The bytes received before the terminator (which is consumed and not
   // returned). When the terminator does not arrive within the time-out the
   // answer is empty, UltimoError is kErrorTiempo and the bytes received so
-  // far stay pending for the next read.
-  std::string LeerHasta(char terminador, int tiempoMs);
+  // far stay pending for the next read. A run of `maximo` bytes without the
+  // terminator is no line: the answer is empty, UltimoError kErrorLectura,
+  // and the run is dropped (the rest kept), so a device that never ends its
+  // line does not fill the memory.
+  std::string LeerHasta(char terminador, int tiempoMs, size_t maximo = kLineaMaxima);
   // One byte, waiting at most `tiempoMs` for it; False (UltimoError
   // kErrorTiempo) when none arrived in time.
   bool LeerByte(char& byte, int tiempoMs);

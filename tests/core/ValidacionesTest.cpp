@@ -448,6 +448,19 @@ TEST_F(ValidacionesBalanzaSerial, LecturaContinuaSoloDeTramasEnteras) {
   EXPECT_EQ(pesos, std::vector<double>(40, 1.25));
 }
 
+// A scale gone wrong whose line runs past any frame: the reading is a port
+// error, no weight (not the number at the line's end), and the line is never
+// gathered whole.
+TEST_F(ValidacionesBalanzaSerial, UnaLineaSinFinNoDaPeso) {
+  LocalPOS.ModoSerialBalanza = 0;
+  TSocatPty pty(CarpetaDePrueba());
+  TBalanzaSimulada balanza(pty.ExtremoA(), 0, "", std::string(TPuertoSerie::kLineaMaxima + 100, 'x') + "1.250\r");
+  LocalPOS.PuertoSerialBalanza = pty.ExtremoB();
+  double leido = 0;
+  EXPECT_EQ(LeerPesoEnBalanza({}, &leido), -1);
+  EXPECT_EQ(leido, -1);
+}
+
 TEST_F(ValidacionesBalanzaSerial, SinDispositivoDevuelveMenosUno) {
   const std::string archivoComun = CarpetaDePrueba() + "/no-es-puerto";
   EscribirArchivo(archivoComun, "1.000\r");

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -59,6 +60,40 @@ TEST(PuertoSerie, LecturasConPlazo) {
   par.reset();
   EXPECT_EQ(b.LeerDisponible(1, 2000), "");
   EXPECT_EQ(b.UltimoError(), TPuertoSerie::kErrorLectura);
+}
+
+// A line is read up to the cap; a longer run without the terminator is no
+// line and is never gathered whole, so a device that streams without ending
+// its line does not fill the memory.
+TEST(PuertoSerie, UnaLineaSinTerminadorSeCortaEnElTope) {
+  TSocatPty par(CarpetaDePrueba());
+  TPuertoSerie a, b;
+  ASSERT_TRUE(a.Abrir(par.ExtremoA(), 9600));
+  ASSERT_TRUE(b.Abrir(par.ExtremoB(), 9600));
+  const size_t tope = TPuertoSerie::kLineaMaxima;
+  std::thread dispositivo(
+      [&] { a.Escribir(std::string(tope, 'x') + "\r" + std::string(tope + 3, 'y') + "\r1.250\r"); });
+  EXPECT_EQ(b.LeerHasta('\r', 5000), std::string(tope, 'x'));  // the longest line there is
+  EXPECT_EQ(b.UltimoError(), TPuertoSerie::kSinError);
+  EXPECT_EQ(b.LeerHasta('\r', 5000).size(), 0u);
+  EXPECT_EQ(b.UltimoError(), TPuertoSerie::kErrorLectura);
+  EXPECT_NE(b.TextoError().find("sin terminador"), std::string::npos) << b.TextoError();
+  EXPECT_EQ(b.LeerHasta('\r', 5000), "yyy");  // what followed the dropped run
+  EXPECT_EQ(b.LeerHasta('\r', 5000), "1.250");
+  dispositivo.join();
+
+  // A device that goes on sending (a megabyte here): the read ends at the
+  // cap, not at the time-out with all of it gathered.
+  std::atomic<bool> fin{false}, terminado{false};
+  std::thread sinFin([&] {
+    for (size_t n = 0; !fin && n < 1024 * 1024; n += 1000) a.Escribir(std::string(1000, 'z'));
+    terminado = true;
+  });
+  EXPECT_EQ(b.LeerHasta('\r', 5000), "");
+  EXPECT_EQ(b.UltimoError(), TPuertoSerie::kErrorLectura);
+  fin = true;
+  while (!terminado) b.LeerDisponible(tope, 50);
+  sinFin.join();
 }
 
 TEST(PuertoSerie, BitsDeParadaYLineaDTR) {
