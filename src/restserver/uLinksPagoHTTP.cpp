@@ -14,6 +14,7 @@
 #include "data/uSecretos.h"
 #include "orders/uPedidoJSON.h"
 #include "payments/uMercadoPago.h"
+#include "platform/Currency.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
 #include "restserver/uAutenticacionHTTP.h"
@@ -168,7 +169,8 @@ std::string EndpointValidarPagoWeb(TTCPHttpThrd&, const std::string& cuerpo) {
         mesa = MesaDeMiembro(p.at("mesa"));
         total = NumeroMiembro(p.at("total")).value_or(0);
         referencia = TextoMiembro(p.at("ref"));
-        const int64_t exp = static_cast<int64_t>(NumeroMiembro(p.at("exp")).value_or(0));
+        // An expiry no 64-bit integer holds makes the token invalid.
+        const int64_t exp = TruncarAInt64(NumeroMiembro(p.at("exp")).value_or(0));
         const std::string firma = Base64URL(HMACSHA256(ObtenerClaveFirmaPagos(), token.substr(0, b)));
         valido = SecretosIguales(firma, token.substr(b + 1)) && exp >= SegundosTokenPago();
       }

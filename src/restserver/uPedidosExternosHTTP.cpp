@@ -10,6 +10,7 @@
 #include "data/uRegistrosLocales.h"
 #include "orders/uPedidoJSON.h"
 #include "orders/uQRMesas.h"
+#include "platform/Currency.h"
 #include "platform/Exception.h"
 #include "restserver/uEnlacesServidor.h"
 #include "restserver/uEscrituraPedidosHTTP.h"
@@ -94,7 +95,9 @@ std::string EndpointPosPedidos(TTCPHttpThrd& hilo, const std::string& cuerpo) {
       fila.PonerTexto("fCarga", ahora);
       fila.PonerTexto("fModificacion", ahora);
       fila.PonerTexto("idCliente", ClienteGenericoHTTP());
-      tipo2 = static_cast<int>(fila.Numero("iTipo")) == 2;
+      // A type no int holds refuses the order: every later reader takes it
+      // as an int.
+      tipo2 = TruncarAInt32(fila.Numero("iTipo")) == 2;
       TEscrituraPedidoHTTP w;
       w.Guardar(fila, "");
       std::set<std::string> usados;

@@ -1,6 +1,5 @@
 #include "restserver/uSubidaFilasHTTP.h"
 
-#include <cmath>
 #include <memory>
 #include <optional>
 #include <set>
@@ -9,6 +8,7 @@
 #include "core/uContextoPOS.h"
 #include "data/uConsultas.h"
 #include "orders/uPedidoJSON.h"
+#include "platform/Currency.h"
 #include "platform/Exception.h"
 #include "restserver/uEscrituraPedidosHTTP.h"
 #include "restserver/uhttp.h"
@@ -76,8 +76,9 @@ std::string SubirFila(TTCPHttpThrd& hilo, const TRutaSubida& ruta, const std::st
         std::set<std::string> reemplazados;
         if (clave == "pedidos") {
           // The table's orders (a counter order: only the same id) go first.
-          // The table as the row took it (members match columns in any case).
-          const int mesa = fila.EsNulo("iMesa") ? 0 : static_cast<int>(std::trunc(fila.Numero("iMesa")));
+          // The table as the row took it (members match columns in any case);
+          // a table number no int holds refuses the row.
+          const int mesa = fila.EsNulo("iMesa") ? 0 : TruncarAInt32(fila.Numero("iMesa"));
           const auto filas =
               mesa != 0 ? LeerFilasComprobante("Pedidos", "SELECT id FROM Pedidos WHERE iMesa = ?",
                                                {TParametroSQL(1, TValor::Entero(mesa))})

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "data/uSecretos.h"
 #include "orders/uQRMesas.h"
 #include "payments/uMercadoPago.h"
 #include "platform/Exception.h"
@@ -334,6 +335,27 @@ TEST_F(PagosServidor, UnTokenDePagoSeValidaUnaVezYNoSeAceptaVencidoNiEditado) {
   EXPECT_EQ(d["estado"], "datos_no_coinciden");
   EXPECT_EQ(d["debug"]["mesa_jwt"], 4);
   EXPECT_EQ(d["debug"]["mesa_mp"], 5);
+}
+
+// A token signed with the installation's key but whose expiry no 64-bit
+// integer holds is invalid: never read as some other second (a far-future
+// one would never expire).
+TEST_F(PagosServidor, UnTokenConUnVencimientoFueraDeRangoNoSeAcepta) {
+  PedidoDeMesa(4, {{"mila", 1, 1500}});
+  CrearPOS(4);
+  const ordered_json g = Post("generarqrwebjwt", Pareja({{"mesa", 4}, {"total", 1500}})).Json();
+  ASSERT_EQ(g["error"], false) << g;
+  const std::string referencia = g["referencia"];
+  const auto firmado = [&](const ordered_json& exp) {
+    ordered_json carga = {{"mesa", 4}, {"total", 1500}, {"ref", referencia}, {"iat", relojFijo}, {"exp", exp}};
+    const std::string sinFirma = Base64URL(R"({"alg":"HS256","typ":"JWT"})") + "." + Base64URL(JsonATexto(carga));
+    return sinFirma + "." + Base64URL(HMACSHA256(ObtenerClaveFirmaPagos(), sinFirma));
+  };
+  const auto validar = [&](const std::string& t) { return Post("validar-pago", Pareja({{"token", t}})).Json(); };
+  // The same token with an expiry in range is good: only the expiry differs.
+  EXPECT_EQ(validar(firmado(relojFijo + 300))["estado"], "pending");
+  const ordered_json vencimientos[] = {1e30, -1e30, 1e300, "1e30", 9223372036854775807LL, 9.3e18, -9.3e18};
+  for (const ordered_json& exp : vencimientos) EXPECT_EQ(validar(firmado(exp))["estado"], "token_invalido") << exp;
 }
 
 }  // namespace

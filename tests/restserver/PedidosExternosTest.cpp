@@ -357,6 +357,51 @@ TEST_F(PedidosExternos, SubidasDeFilas) {
   EXPECT_EQ(Valor("SELECT group_concat(rImporte) FROM MovCaja"), "20.0");
 }
 
+// A table number or an order type that no int holds refuses the order with
+// the route's answer to a body it cannot read: never taken as another table
+// (whose orders the upload would replace) nor stored for the readers that
+// take it as an int.
+TEST_F(PedidosExternos, UnNumeroQueNingunIntGuardaRechazaElPedido) {
+  Sql("INSERT INTO Pedidos (id, idEmpresa, iMesa) VALUES ('m5', 'E1', 5), ('minimo', 'E1', -2147483648)");
+  struct Caso {
+    const char* ruta;
+    const char* miembro;
+    double valor;
+    int estado;  // 0: the connection closed without an answer
+    std::vector<std::string> llamadas;
+  };
+  const std::vector<std::string> mesas = {"RefrescarMesas"};
+  const std::vector<std::string> ambas = {"RefrescarMesas", "RefrescarMesasConPedidos", "Broadcast:uhttp"};
+  const Caso casos[] = {
+      {"pedidos", "imesa", 4294967301.0, 200, mesas},   // 2^32 + 5
+      {"pedidos", "imesa", -3e9, 200, mesas},           // below the ints
+      {"pedidos", "imesa", 1e30, 200, mesas},           // beyond any integer
+      {"pospedidos", "itipo", 4294967298.0, 0, ambas},  // 2^32 + 2
+      {"pospedidos", "itipo", -1e15, 0, ambas},         // below the ints
+      {"pospedidos", "itipo", 1e30, 0, ambas},          // beyond any integer
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.ruta) + " " + c.miembro + " " + std::to_string(c.valor));
+    ordered_json j = {{"param_codigo", "1234"}, {"param_idvendedor", "V1"}};
+    if (std::string(c.ruta) == "pedidos") {
+      j["id"] = "nuevo";
+      j[c.miembro] = c.valor;
+    } else {
+      j["pedido"] = {{"id", "nuevo"}, {"imesa", 0}, {c.miembro, c.valor}};
+      j["items"] = ordered_json::array(
+          {{{"id", ""}, {"idpedido", ""}, {"idnumlinea", 1}, {"scodproducto", "MILA"}, {"rcantidad", 1}}});
+    }
+    const TRespuestaCurl r = Post(c.ruta, JsonATexto(j));
+    EXPECT_EQ(r.Estado, c.estado);
+    EXPECT_EQ(r.Cuerpo, "");
+    EXPECT_EQ(Valor("SELECT group_concat(id) FROM (SELECT id FROM Pedidos ORDER BY id)"), "m5,minimo");
+    EXPECT_EQ(Contar("PedidosItems"), 0);
+    EXPECT_EQ(Llamadas(), c.llamadas);
+  }
+  EXPECT_TRUE(AlgunaLineaCon("Error en pedidos: Valor fuera de rango: 4294967301"));
+  EXPECT_TRUE(AlgunaLineaCon("Valor fuera de rango: 4294967298"));
+}
+
 TEST_F(PedidosExternos, EstadoDeLasMesas) {
   LocalPOS.iCantidadDeMesas = 0;
   EXPECT_EQ(Get("/api/mesas-websocket").Json(), TextoAJson(R"({"pedidos": []})"));
