@@ -498,14 +498,33 @@ bool TCobrarVenta::RevisarLimitesDescuento(const std::function<bool()>& Comproba
 void TCobrarVenta::InicializarCondicionDeVenta() { CondicionVenta = VentaACredito ? "CRE" : "CDO"; }
 
 bool TCobrarVenta::VerificarErrorLimiteDeCredito() {
+  LimiteCreditoVerificado.reset();
   if (!EsVentaCredito()) return false;
   const std::string idCliente = Campo(dsClientes, "id");
   const std::string razon = Campo(dsClientes, "sRazonSocial");
+  // The customer's local rows as they are before the balance is read: the
+  // write compares them with what they are then (read first, a row written
+  // in between counts, never one missed).
+  std::optional<Currency> localAntes;
+  try {
+    const auto f = LeerFilasComprobante("Ventas", "SELECT " + ExpresionSaldoLocalCliente(),
+                                        {TParametroSQL("idCliente", TValor::Texto(idCliente))});
+    if (!f.empty() && f[0][0].tipo() == TValor::Tipo::Real) localAntes = Currency::FromDouble(f[0][0].real());
+    if (!f.empty() && f[0][0].tipo() == TValor::Tipo::Entero) localAntes = Currency::FromInt(f[0][0].entero());
+  } catch (...) {
+    LogExcepcion("VerificarErrorLimiteDeCredito/SaldoLocal");  // the balance read below fails the same way
+  }
   bool local = false;
   Currency saldo = CalcularSaldoCliente(idCliente, local, true, false);
   SaldoLocal = local;
   if (local) LogDebug("[CobrarVenta] Saldo local - Cliente: " + razon + " - Saldo: " + FormatearMoneda(saldo));
-  if (saldo - Total >= Currency()) return false;
+  if (saldo - Total >= Currency()) {
+    // A sale voucher only: the credit note of an exchange raises the balance
+    // and is written after the sale half.
+    if (localAntes && TipoVenta == TTipoVenta::tvVenta)
+      LimiteCreditoVerificado = TLimiteCreditoVerificado{idCliente, saldo - *localAntes};
+    return false;
+  }
   if (local) {
     bool permitido = false;
     try {

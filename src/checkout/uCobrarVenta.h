@@ -59,6 +59,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,6 +84,13 @@ struct TVentaACobrar;
 // the next document is not refused as busy. While it is set the checkout
 // shows no e-invoice progress text.
 extern std::atomic<bool> DocumentoEnCurso;
+
+// The refusal of a sale on credit whose customer's balance changed, between
+// the credit-limit check and the sale's write, past the limit (another
+// station sold to the same account meanwhile).
+inline constexpr const char* kLimiteCreditoCambiado =
+    "Se superó el Límite de Crédito del cliente: su saldo cambió mientras se emitía el comprobante (otra venta o "
+    "movimiento de su cuenta). Revise el saldo y vuelva a intentarlo.";
 
 // The e-invoice result.
 struct TResultadoFE {
@@ -303,6 +311,19 @@ class TCobrarVenta {
   bool EsVentaContado() const { return CondicionVenta == "CDO"; }
   bool EsVentaCredito() const { return CondicionVenta == "CRE"; }
   bool VerificarErrorLimiteDeCredito();
+  // The credit-limit check a sale on credit passed: the customer and what
+  // the balance stood on besides the customer's local rows (the cloud's
+  // figure or the limit). The sale's write checks the limit again against
+  // the local rows as they are then (AgregarFilaVenta), so two stations
+  // cannot both pass it with one balance.
+  struct TLimiteCreditoVerificado {
+    std::string idCliente;
+    Currency Base;
+  };
+  std::optional<TLimiteCreditoVerificado> LimiteCreditoVerificado;
+  // Adds to the sale's transaction, after its row, the credit limit checked
+  // again (kLimiteCreditoCambiado when the account went past it).
+  void AgregarControlLimiteCredito(const std::string& idCliente);
   bool EsPedidoFacturado() const;
   bool VentaEnCeroNoConfirmada();
   void GenerarIdVenta();

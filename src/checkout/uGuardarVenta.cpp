@@ -382,6 +382,25 @@ void TCobrarVenta::AgregarFilaVenta() {
                         "idTipoDoc = ?)",
                         {TValor::Entero(LocalPOS.IdPVActual), TValor::Texto(TipoComprobante)});
   transaccion_.Agregar(std::move(s), "Ventas", "No se puede Agregar Venta: ");
+  AgregarControlLimiteCredito(v.idcliente.ValueOrDefault());
+}
+
+void TCobrarVenta::AgregarControlLimiteCredito(const std::string& idCliente) {
+  if (!LimiteCreditoVerificado || !EsVentaCredito() || TipoVenta != TTipoVenta::tvVenta ||
+      LimiteCreditoVerificado->idCliente != idCliente)
+    return;
+  // A voucher the tax agency authorised or the fiscal printer printed before
+  // its write is stored whatever: refusing it would lose a legal document.
+  if (EsFacturaElectronica() || LocalPOS.iTipoPV == 2) return;
+  // The sale just added counts in the customer's local rows: with what the
+  // checked balance stood on besides them, the account must still be within
+  // the limit, to the cent.
+  transaccion_.Agregar(
+      {"UPDATE Ventas SET id = id WHERE id = :idVenta AND round(:base + " + ExpresionSaldoLocalCliente() + ", 2) >= 0",
+       {TParametroSQL("idVenta", TValor::Texto(IdVenta)),
+        TParametroSQL("base", TValor::Real(LimiteCreditoVerificado->Base.ToDouble())),
+        TParametroSQL("idCliente", TValor::Texto(idCliente))}},
+      "Ventas", "No se puede Agregar Venta: ", kLimiteCreditoCambiado);
 }
 
 void TCobrarVenta::GuardarVentasItemsMain() {

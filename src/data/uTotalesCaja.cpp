@@ -246,6 +246,12 @@ Currency ObtenerSaldoLocalPendiente(const std::string& idCliente) {
   }
 }
 
+std::string ExpresionSaldoLocalCliente() {
+  return "((SELECT IFNULL(SUM(V.rTotSaldo*V.iAplicStock), 0) FROM Ventas V WHERE V.fCancelacion IS NULL AND "
+         "V.idCliente=:idCliente AND V.bAnulado<>'T') + (SELECT IFNULL(SUM(M.rSaldoDisponible), 0) FROM MovCaja M "
+         "WHERE M.idCliente=:idCliente AND M.bAnulado<>'T'))";
+}
+
 Currency CalcularSaldoCliente(const std::string& idCliente, bool& usoLocal, bool incluirLimiteCredito,
                               bool soloLocal) {
   // Log lines name the customer only: balances are not written to the logs.

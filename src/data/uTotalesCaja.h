@@ -101,6 +101,11 @@ Currency ObtenerSaldoCliente(const std::string& idCliente, bool incluirLimiteCre
 // Balance of the customer's sales and movements that the cloud does not have
 // yet (UpdatedOn IS NULL); no credit limit; 0 on any error.
 Currency ObtenerSaldoLocalPendiente(const std::string& idCliente);
+// The customer's local balance without the credit limit (the open sales and
+// the available movement balances above, not annulled) as one SQL
+// expression of the parameter :idCliente, for a statement that checks the
+// balance inside its own write.
+std::string ExpresionSaldoLocalCliente();
 
 // The pause between failed cloud attempts of the balance (a sleep by
 // default). Tests replace it to see the pauses without waiting; an empty

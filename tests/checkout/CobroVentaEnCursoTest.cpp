@@ -243,6 +243,65 @@ TEST_F(CobroVentaEnCurso, DescuentoPorMedioYGiftCardLleganAlCobroYElCoeficienteS
   }
 }
 
+// A sale on credit checks the customer's limit (100) before it is
+// confirmed; another station on this database may write to the same
+// account while the cashier confirms. The sale's write checks the limit
+// again against the account as it is then: a sale of 80 after another
+// station's credit sale of 60 is refused whole, one after that sale and a
+// collection of 50 on account is stored.
+TEST_F(CobroVentaEnCurso, VentaACreditoControlaElLimiteAlGuardar) {
+  Sql("UPDATE Clientes SET rLimiteCredito = 100");
+  struct Caso {
+    const char* nombre;
+    std::string otraEstacion;  // what the other station writes meanwhile
+    bool guardada;
+  };
+  const Caso casos[] = {
+      {"nada cambia", "", true},
+      {"otra estación vende 60 a crédito",
+       "INSERT INTO Ventas (id, idEmpresa, idCliente, idTipoDoc, idPV, idNumDoc, fDocumento, rTotNeto, rTotBruto, "
+       "rTotSaldo, sCondVenta, idSucursal, idDeposito, iAplicStock, bAnulado) VALUES ('OTRA', 'E1', 'K1', 'FCB', 4, 1, "
+       "'2026-01-01T12:00:00.000Z', 49.59, 60, 60, 'CRE', 2, 5, -1, 'F')",
+       false},
+      {"otra estación vende 60 y cobra 50 a cuenta",
+       "INSERT INTO Ventas (id, idEmpresa, idCliente, idTipoDoc, idPV, idNumDoc, fDocumento, rTotNeto, rTotBruto, "
+       "rTotSaldo, sCondVenta, idSucursal, idDeposito, iAplicStock, bAnulado) VALUES ('OTRA', 'E1', 'K1', 'FCB', 4, 1, "
+       "'2026-01-01T12:00:00.000Z', 49.59, 60, 60, 'CRE', 2, 5, -1, 'F');"
+       "INSERT INTO MovCaja (id, idEmpresa, idCaja, idPV, fMovimiento, rImporte, rSaldoDisponible, idCliente, "
+       "bAnulado) VALUES ('COBRO', 'E1', 'C9', 4, '2026-01-01T12:00:00.000Z', 50, 50, 'K1', 'F')",
+       true},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    Sql("DELETE FROM Ventas; DELETE FROM VentasItems; DELETE FROM MovCaja");
+    renglones.EmptyDataSet();
+    mensajes.clear();
+    Linea(1, "P2", "P", 1, 80);
+    EnlacesCobro.Mensaje = [&](const std::string& titulo, const std::string& texto, uint8_t, uint8_t, uint8_t) {
+      mensajes.push_back(titulo + "|" + texto);
+      if (texto.find("a CREDITO?") != std::string::npos && !caso.otraEstacion.empty()) Sql(caso.otraEstacion);
+      return kResOK;
+    };
+    TVentaACobrar c = Pedido();
+    c.VentaACredito = true;
+    EXPECT_EQ(CobrarVentaEnCurso(c), caso.guardada);
+    EXPECT_EQ(pantallasDeCobro, 0);  // a sale on credit shows no payment screen
+    ASSERT_FALSE(mensajes.empty());
+    EXPECT_EQ(mensajes.front(), "Confirmación|Confirma emitir el comprobante a Consumidor Final a CREDITO?");
+    const int otras = caso.otraEstacion.empty() ? 0 : 1;
+    if (caso.guardada) {
+      EXPECT_EQ(mensajes.size(), 1u) << mensajes.back();
+      EXPECT_EQ(Filas("SELECT sCondVenta, printf('%.2f', rTotSaldo) FROM Ventas WHERE id <> 'OTRA'"),
+                std::vector<std::string>{"CRE|80.00"});
+    } else {
+      EXPECT_EQ(mensajes.back(), std::string("Error|Error al Cobrar la Venta: \n") + kLimiteCreditoCambiado);
+      EXPECT_EQ(Cuenta("Ventas"), otras);  // nothing of this sale
+      EXPECT_EQ(Cuenta("VentasItems"), 0);
+      EXPECT_EQ(renglones.RecordCount(), 1);
+    }
+  }
+}
+
 TEST_F(CobroVentaEnCurso, UnPedidoEnviadoPorLANNoSeCobraEnEstaEstacion) {
   Linea(1, "P2", "P", 1, 100);
   struct Caso {
