@@ -74,8 +74,10 @@ std::vector<std::string> MediosCobranzaCuentaCorriente() {
 }
 
 Currency MontoCobranza(const std::string& texto) {
+  // The key filter lets any number of decimals through: the movement, its
+  // receipt and the cloud's copy hold the amount in cents.
   const std::optional<Currency> monto = LeerImporte(texto);
-  return monto ? *monto : Currency();
+  return monto ? RedondearMoneda(*monto, 2) : Currency();
 }
 
 std::string RechazoMontoCobranza(const std::string& texto) {
@@ -87,12 +89,13 @@ std::string TCobranzaCuentaCorriente::Titulo() const {
 }
 
 std::string TCobranzaCuentaCorriente::Aplicar() const {
-  if (Monto <= Currency()) throw Exception("Ingrese un monto mayor a cero.");
+  const Currency monto = RedondearMoneda(Monto, 2);
+  if (monto <= Currency()) throw Exception("Ingrese un monto mayor a cero.");
   try {
     const std::string ahora = FechaAISO(Now());
     TMovcaja m = MovimientoCuenta(TipoCobranza("Cobranza de Cuenta Corriente"), idCliente, sRazonSocial, ahora);
-    m.rimporte = Monto;
-    m.rsaldodisponible = Monto;
+    m.rimporte = monto;
+    m.rsaldodisponible = monto;
     const bool efectivo = Medio == MediosCobranzaCuentaCorriente().front();
     m.scondpago = efectivo ? std::string("EFECTIVO") : Medio;
     if (!efectivo) m.srefpago = Referencia;

@@ -16,8 +16,8 @@
 std::vector<std::string> MediosCobranzaCuentaCorriente();
 // The dialog's amount: what the key filter let through (digits and one
 // decimal separator) or what was pasted, grouped in either locale
-// ("1.234,56" and "1,234.56" are 1234.56); 0 when the text is no amount
-// (LeerImporte), never a part of it.
+// ("1.234,56" and "1,234.56" are 1234.56), rounded to cents; 0 when the
+// text is no amount (LeerImporte), never a part of it.
 Currency MontoCobranza(const std::string& texto);
 // The dialog's amount greater than zero, or the refusal "Ingrese un monto
 // mayor a cero." (a text that does not read is 0).
@@ -28,7 +28,7 @@ struct TCobranzaCuentaCorriente {
   std::string idCliente, sRazonSocial;
   std::string Medio = "Efectivo";  // an item of MediosCobranzaCuentaCorriente
   std::string Referencia;          // not kept for cash
-  Currency Monto;
+  Currency Monto;                  // written rounded to cents
   // "¿Confirma realizar Cobranza de Cuenta Corriente a <name>?"
   std::string Titulo() const;
   // Writes the movement and answers its id. Raises

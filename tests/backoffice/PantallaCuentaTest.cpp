@@ -147,8 +147,9 @@ TEST_F(PantallaCuenta, CargarSaldoPorElDialogo) {
 }
 
 // An amount pasted into the dialog (the key filter sees no keys) is read as
-// the amount it shows, grouped in either locale; one that is no amount is
-// refused with the dialog's message and records nothing.
+// the amount it shows, grouped in either locale, and recorded in cents; one
+// that is no amount, or less than a cent, is refused with the dialog's
+// message and records nothing.
 TEST_F(PantallaCuenta, CargarSaldoConUnMontoPegado) {
   struct Caso {
     const char* locale;
@@ -156,9 +157,11 @@ TEST_F(PantallaCuenta, CargarSaldoConUnMontoPegado) {
     const char* importe;  // nullptr: refused
   };
   const Caso casos[] = {
-      {"es_AR.UTF-8", "1.234,56", "1234.56"}, {"es_AR.UTF-8", "1,234.56", "1234.56"},
-      {"en_US.UTF-8", "1,234.56", "1234.56"}, {"en_US.UTF-8", "1.234,56", "1234.56"},
-      {"es_AR.UTF-8", "12abc", nullptr},      {"en_US.UTF-8", "1.5.5", nullptr},
+      {"es_AR.UTF-8", "1.234,56", "1234.56"},  {"es_AR.UTF-8", "1,234.56", "1234.56"},
+      {"en_US.UTF-8", "1,234.56", "1234.56"},  {"en_US.UTF-8", "1.234,56", "1234.56"},
+      {"es_AR.UTF-8", "12abc", nullptr},       {"en_US.UTF-8", "1.5.5", nullptr},
+      {"es_AR.UTF-8", "1.234,565", "1234.57"}, {"en_US.UTF-8", "33.3349", "33.33"},
+      {"es_AR.UTF-8", "0,004", nullptr},       {"en_US.UTF-8", "0.004", nullptr},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.locale) + " " + c.pegado);
