@@ -46,6 +46,37 @@ void AgregarDevolucionAsignaciones(TTransaccionComprobante& t, const std::string
             "AsignacionesSaldo", "");
 }
 
+void AgregarImportePagado(TTransaccionComprobante& t, const std::string& idVenta, const std::string& idMovCaja,
+                          Currency importe) {
+  t.Agregar({kCrearAsignaciones, {}}, "AsignacionesSaldo", "");
+  t.Agregar({"INSERT INTO AsignacionesSaldo (id, idVenta, idOrigen, sTipoOrigen, rImporte, fAsignacion, sOperador) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?)",
+             {TParametroSQL(1, TValor::Texto(NuevoGUID())), TParametroSQL(2, TValor::Texto(idVenta)),
+              TParametroSQL(3, TValor::Texto(idMovCaja)), TParametroSQL(4, TValor::Texto(kTipoCancelarFactura)),
+              TParametroSQL(5, TValor::Real(importe.ToDouble())), TParametroSQL(6, TValor::Texto(FechaAISO(Now()))),
+              TParametroSQL(7, TValor::Texto(LocalPOS.lastuser))}},
+            "AsignacionesSaldo", "No se puede Agregar MovCaja: ");
+}
+
+void AgregarDevolucionPago(TTransaccionComprobante& t, const std::string& idMovCaja, const std::string& prefijoError) {
+  t.Agregar({kCrearAsignaciones, {}}, "AsignacionesSaldo", "");
+  const std::string devuelto =
+      "COALESCE((SELECT SUM(A.rImporte) FROM AsignacionesSaldo A WHERE A.idOrigen = :idMov AND A.sTipoOrigen = "
+      ":pago), (SELECT IFNULL(rImporte, 0) FROM MovCaja WHERE id = :idMov))";
+  const TParametroSQL id("idMov", TValor::Texto(idMovCaja));
+  const TParametroSQL pago("pago", TValor::Texto(kTipoCancelarFactura));
+  t.Agregar({"UPDATE Ventas SET rTotSaldo = IFNULL(rTotSaldo, 0) + " + devuelto +
+                 ", fCancelacion = CASE WHEN IFNULL(rTotSaldo, 0) + " + devuelto +
+                 " > 0 THEN NULL ELSE fCancelacion END, UpdatedOn = NULL WHERE id = (SELECT idVenta FROM MovCaja "
+                 "WHERE id = :idMov)",
+             {id, pago}},
+            "Ventas", prefijoError);
+  t.Agregar({"UPDATE AsignacionesSaldo SET fDevolucion = :ahora WHERE idOrigen = :idMov AND sTipoOrigen = :pago AND "
+             "fDevolucion IS NULL",
+             {id, pago, TParametroSQL("ahora", TValor::Texto(FechaAISO(Now())))}},
+            "AsignacionesSaldo", prefijoError);
+}
+
 std::string MonedaConSimbolo(Currency importe) { return LocalPOS.sSimboloMoneda + " " + FormatearMoneda(importe); }
 
 void TAsignacionSaldo::CargarSaldosPendientes(TDataSet& t) {

@@ -53,6 +53,17 @@ class TTransaccionComprobante;
 // back and each credit note its open balance; the links are marked given
 // back so a second annulment returns nothing.
 void AgregarDevolucionAsignaciones(TTransaccionComprobante& t, const std::string& idVenta);
+// Adds to the transaction of a credit sale's payment the amount the payment
+// movement `idMovCaja` took off the sale, when it differs from what the
+// movement records (a card's surcharge, the overpaid cents the tolerance
+// lets through): the annulment gives back what was taken off.
+void AgregarImportePagado(TTransaccionComprobante& t, const std::string& idVenta, const std::string& idMovCaja,
+                          Currency importe);
+// Adds to the annulment of the payment movement `idMovCaja` the give-back
+// to the sale it paid (none without a sale): what it took off the sale
+// (AgregarImportePagado), else the movement's amount; fCancelacion cleared
+// once the balance is above 0. A failure raises `prefijoError` + cause.
+void AgregarDevolucionPago(TTransaccionComprobante& t, const std::string& idMovCaja, const std::string& prefijoError);
 // Adds to an annulment's transaction the refusal, made by the database
 // inside the transaction, of a voucher whose balance still pays sales:
 // kCreditoAsignado.

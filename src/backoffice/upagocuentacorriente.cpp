@@ -2,6 +2,7 @@
 
 #include "backoffice/uOficinaCaja.h"
 #include "backoffice/uPagoVentaCredito.h"
+#include "backoffice/uextractodecuentaasignarsaldo.h"
 #include "checkout/uComprobanteLocal.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
@@ -141,30 +142,48 @@ std::vector<std::string> TPagoCuentaCorriente::Aplicar(const TListaTarjetas& lin
     AgregarPagoDeVenta(t, idVenta, Adeudado, nuevo, ahora);
     AgregarAperturaCaja(t);
     const TTipoCobranza tipo = TipoCobranza("Pago Contado");
-    std::vector<std::string> ids;
-    const auto movimiento = [&](Currency importe, const std::string& condPago, const std::string& ref,
-                                const std::string& cuotas) {
+    // Each movement with what it takes off the sale: a card its base amount
+    // (the surcharge is the card's, not the debt's), the others what they
+    // record; the cents paid over the balance come off the last ones.
+    struct TMovimientoPago {
+      TMovcaja m;
+      Currency descontado;
+    };
+    std::vector<TMovimientoPago> movimientos;
+    const auto movimiento = [&](Currency importe, Currency descontado, const std::string& condPago,
+                                const std::string& ref, const std::string& cuotas) {
       TMovcaja m = MovimientoCuenta(tipo, idCliente, sRazonSocial, ahora);
       m.rimporte = importe;
       m.scondpago = condPago;
       m.idventa = idVenta;
       if (!ref.empty()) m.srefpago = ref;
       if (!cuotas.empty()) m.idcuotasxcondpago = cuotas;
-      AgregarMovimiento(t, m);
-      ids.push_back(m.id.Value());
+      movimientos.push_back({std::move(m), descontado});
     };
     if (const Currency efectivo = SumaDeTipo(lineas, "efectivo"); efectivo > Currency())
-      movimiento(efectivo, "EFECTIVO", "", "");
+      movimiento(efectivo, efectivo, "EFECTIVO", "", "");
     for (const auto& l : lineas) {
       if (l->Tipo == "tarjeta")
-        movimiento(l->TotalConCoeficiente, l->Codigo, l->Referencia, l->idCuotas);
+        movimiento(l->TotalConCoeficiente, l->Total, l->Codigo, l->Referencia, l->idCuotas);
       else if (l->Tipo == "cheque")
-        movimiento(l->TotalConCoeficiente, "CHEQUE", l->Referencia, "");
+        movimiento(l->TotalConCoeficiente, l->TotalConCoeficiente, "CHEQUE", l->Referencia, "");
       else if (l->Tipo == "transferencia")
-        movimiento(l->TotalConCoeficiente, "TRANSFERENCIA", l->Referencia, "");
+        movimiento(l->TotalConCoeficiente, l->TotalConCoeficiente, "TRANSFERENCIA", l->Referencia, "");
     }
     if (const Currency mp = TotalMercadoPago(lineas); mp > Currency())
-      movimiento(mp, "MERCADO PAGO", ReferenciaMercadoPago, "");
+      movimiento(mp, mp, "MERCADO PAGO", ReferenciaMercadoPago, "");
+    Currency exceso = Pagado(lineas) - (Adeudado - nuevo);
+    for (auto it = movimientos.rbegin(); it != movimientos.rend() && exceso > Currency(); ++it) {
+      const Currency menos = it->descontado < exceso ? it->descontado : exceso;
+      it->descontado -= menos;
+      exceso -= menos;
+    }
+    std::vector<std::string> ids;
+    for (const TMovimientoPago& p : movimientos) {
+      AgregarMovimiento(t, p.m);
+      if (p.descontado != p.m.rimporte.ValueOrDefault()) AgregarImportePagado(t, idVenta, p.m.id.Value(), p.descontado);
+      ids.push_back(p.m.id.Value());
+    }
     t.Confirmar();
     return ids;
   } catch (const std::exception& e) {
@@ -189,12 +208,7 @@ void AnularPagoCuentaCorriente(const std::string& idMovCaja) {
              "round(IFNULL(rSaldoDisponible, 0), 4) < round(IFNULL(rImporte, 0), 4))",
              {TParametroSQL("op", TValor::Texto(LocalPOS.lastuser)), TParametroSQL("ahora", TValor::Texto(ahora)), id}},
             "MovCaja", "No se puede Anular MovCaja: ", kCobranzaAsignada);
-  t.Agregar({"UPDATE Ventas SET rTotSaldo = IFNULL(rTotSaldo, 0) + (SELECT IFNULL(rImporte, 0) FROM MovCaja WHERE "
-             "id = :idMov), fCancelacion = CASE WHEN IFNULL(rTotSaldo, 0) + (SELECT IFNULL(rImporte, 0) FROM MovCaja "
-             "WHERE id = :idMov) > 0 THEN NULL ELSE fCancelacion END, UpdatedOn = NULL WHERE id = (SELECT idVenta "
-             "FROM MovCaja WHERE id = :idMov)",
-             {id}},
-            "Ventas", "No se puede devolver el saldo a la venta: ");
+  AgregarDevolucionPago(t, idMovCaja, "No se puede devolver el saldo a la venta: ");
   t.Confirmar();
 }
 

@@ -62,7 +62,8 @@ struct TPagoCuentaCorriente {
 
 inline constexpr const char* kCobranzaAsignada = "No se puede anular una cobranza ya asignada a ventas.";
 // "Anular Pago" of the movement `idMovCaja`: annulled, and the sale it paid
-// (if any) gets its amount back, fCancelacion cleared once the balance is
+// (if any) gets back what the payment took off it (a card's base amount,
+// not its surcharge), fCancelacion cleared once the balance is
 // above 0, in one transaction. A collection on account already allocated in
 // part (rSaldoDisponible below rImporte) is refused with kCobranzaAsignada.
 // Raises Exception with "No se puede Anular MovCaja: " or "No se puede

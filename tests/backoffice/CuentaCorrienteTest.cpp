@@ -324,4 +324,34 @@ TEST_F(Cuenta, AnularPago) {
   EXPECT_EQ(Valor("SELECT bAnulado FROM MovCaja WHERE id = 'MP'"), "F");
 }
 
+// Annulling a payment gives the sale back what the payment took off it: a
+// card paid with a surcharge took off its base amount, the cents paid over
+// the balance (the tolerance) took off nothing.
+TEST_F(Cuenta, AnularPagoDevuelveLoQueSeDescontoDeLaVenta) {
+  struct Caso {
+    std::string nombre;
+    std::vector<std::tuple<const char*, double, double>> lineas;  // kind, base, with coefficient (0: the base)
+    std::string anulado, pagada, devuelta;                        // sCondPago annulled; "rTotSaldo|settled"
+  };
+  for (const Caso& c : std::vector<Caso>{
+           {"tarjeta con recargo", {{"tarjeta", 20, 23}, {"efectivo", 10, 0}}, "VISA", "30.0|0", "50.0|0"},
+           {"efectivo con 0.20 de mas", {{"efectivo", 60.20, 0}}, "EFECTIVO", "0.0|1", "60.0|0"},
+           {"tarjeta con 0.20 de mas", {{"efectivo", 40, 0}, {"tarjeta", 20.20, 23.23}}, "VISA", "0.0|1", "20.0|0"},
+           {"efectivo justo", {{"efectivo", 25, 0}}, "EFECTIVO", "35.0|0", "60.0|0"},
+       }) {
+    SCOPED_TRACE(c.nombre);
+    Sql("UPDATE Ventas SET rTotSaldo = 60, fCancelacion = NULL WHERE id = 'VA'; DELETE FROM MovCaja; "
+        "DROP TABLE IF EXISTS AsignacionesSaldo");
+    TListaTarjetas l;
+    for (const auto& [tipo, base, conCoeficiente] : c.lineas)
+      Linea(l, tipo, base, std::string(tipo) == "tarjeta" ? "VISA" : "", "", conCoeficiente);
+    TPagoCuentaCorriente p{.idVenta = "VA", .idCliente = "K2", .sRazonSocial = "Garcia Hnos", .Adeudado = Pesos(60)};
+    ASSERT_NO_THROW(p.Aplicar(l));
+    const std::string saldo = "SELECT rTotSaldo || '|' || (fCancelacion IS NOT NULL) FROM Ventas WHERE id = 'VA'";
+    EXPECT_EQ(Valor(saldo), c.pagada);
+    ASSERT_NO_THROW(AnularPagoCuentaCorriente(Valor("SELECT id FROM MovCaja WHERE sCondPago = '" + c.anulado + "'")));
+    EXPECT_EQ(Valor(saldo), c.devuelta);
+  }
+}
+
 }  // namespace
