@@ -898,7 +898,8 @@ const std::vector<TCobro::TProveedorCobro>& TCobro::TablaProveedores() {
   static const std::vector<TProveedorCobro> tabla = {
       {.Medio = kMPQR, .Proveedor = TProveedorPago::MercadoPagoQR, .Modo = M::ConDevolucion, .Nombre = kMPQR,
        .Tipo = "mercadopago", .Preparar = &TCobro::PrepararMercadoPagoQR},
-      {.Medio = kMPPoint, .Proveedor = TProveedorPago::MercadoPagoPoint, .Nombre = kMPPoint, .Tipo = "mercadopago"},
+      {.Medio = kMPPoint, .Proveedor = TProveedorPago::MercadoPagoPoint, .Nombre = kMPPoint, .Tipo = "mercadopago",
+       .Preparar = &TCobro::PrepararPoint},
       {.Medio = kMPPointPlus, .Proveedor = TProveedorPago::MercadoPagoPointPlus, .Modo = M::ConDevolucion,
        .Nombre = kMPPointPlus, .Tipo = "mercadopago", .ConTexto = true, .Cuotas = &TCobro::CuotasMercadoPago,
        .PlanEnLinea = true},
@@ -955,6 +956,10 @@ void TCobro::PrepararUnicobros(TSolicitudPago& s, const TCuotaCobro*) {
   if (++enviosUnicobros_ > 1) s.Referencia = IdVenta + "-" + std::to_string(enviosUnicobros_);
 }
 
+void TCobro::PrepararPoint(TSolicitudPago& s, const TCuotaCobro*) {
+  if (++enviosPoint_ > 1) s.Referencia = IdVenta + "-" + std::to_string(enviosPoint_);
+}
+
 bool TCobro::AgregarProveedor(const std::string& medio, Currency A) {
   if (!Proveedores) return true;
   const TProveedorCobro* f = ProveedorDeMedio(medio);
@@ -984,6 +989,16 @@ bool TCobro::AgregarProveedor(const std::string& medio, Currency A) {
   if (r.Resultado != 1) {
     if (medio == kMPQR) MontoCashOut = Currency();
     LogDebug("Cobro: " + medio + " sin aprobar, estado " + r.Estado);
+    return true;
+  }
+  // A transfer is chosen among the account's latest ones, and it reaches the
+  // cash movements only when the sale is saved: one this collection already
+  // holds is still offered, and would pay a second part of the sale.
+  if (medio == kMPTransferencia && !r.Id.empty() &&
+      std::any_of(pagosElectronicos_.begin(), pagosElectronicos_.end(),
+                  [&](const TPagoElectronico& p) { return p.Medio == medio && p.Referencia == r.Id; })) {
+    LogError("Cobro: la transferencia " + r.Id + " ya es un pago de este cobro, no se toma otra vez");
+    Informar("La transferencia " + r.Id + " ya está registrada en este cobro. Elija la transferencia de este pago.");
     return true;
   }
   if (medio != kClover) ReferenciaPago = r.Id;

@@ -369,6 +369,9 @@ class TCobro {
   // back by reference, so each request after the first gets a reference of
   // its own (else a second payment would find the first one's coupon).
   int32_t enviosUnicobros_ = 0;
+  // The same for the Point reader: its payments are searched by the intent's
+  // reference, and the first approved one found approves the intent.
+  int32_t enviosPoint_ = 0;
   // The reference of the refunded sale's payment the provider refunds use
   // (the last payment row read), when the preload read any.
   std::optional<std::string> referenciaADevolver_;
@@ -399,12 +402,14 @@ class TCobro {
   // What some providers' requests carry beyond the amount (the rows'
   // Preparar): Mercado Pago QR asks the cash withdrawal when the setting
   // allows it; Clover's reference is the sale's id without "-"; Payway's
-  // instalments are the plan's (1 without one); each Unicobros request
-  // after the first of the sale gets a reference of its own.
+  // instalments are the plan's (1 without one); each Unicobros and each
+  // Point request after the first of its kind in the sale gets a reference
+  // of its own.
   void PrepararMercadoPagoQR(TSolicitudPago& s, const TCuotaCobro* plan);
   void PrepararClover(TSolicitudPago& s, const TCuotaCobro* plan);
   void PrepararPayway(TSolicitudPago& s, const TCuotaCobro* plan);
   void PrepararUnicobros(TSolicitudPago& s, const TCuotaCobro* plan);
+  void PrepararPoint(TSolicitudPago& s, const TCuotaCobro* plan);
   // A provider payment approved after its dialog closed, that the cashier
   // chose to record in this sale (TCobroEnPantalla::Registrar).
   void RegistrarPagoTardio(TProveedorPago proveedor, const TRespuestaPago& r);

@@ -1,5 +1,6 @@
 // The Mercado Pago Point, Point Plus/Smart and incoming-transfer dialogs
-// offscreen, their workers against the stand-in.
+// offscreen, their workers against the stand-in; a sale paid in parts
+// through the collection and the program's provider object.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,14 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "checkout/uCobro.h"
 #include "core/globales.h"
+#include "core/uFormatosMoneda.h"
 #include "data/uRegistrosLocales.h"
 #include "entities/company/Operadores.h"
 #include "payments/PagosPrueba.h"
 #include "payments/screens/uConfirmarMPPoint.h"
 #include "payments/screens/uConfirmarMPPointPlus.h"
+#include "payments/screens/uProveedoresPagoSistema.h"
 #include "payments/screens/uconfirmarmptransferencia.h"
 #include "payments/umercadopagopoint.h"
+#include "platform/Json.h"
+#include "sale/uTarjetas.h"
 #include "support/AplicacionPrueba.h"
 #include "support/DialogosPrueba.h"
 #include "support/TestUtil.h"
@@ -78,8 +84,32 @@ class DialogosMP : public PagosPrueba {
             {"results", {{{"status", estado}, {"transaction_amount", monto}, {"id", id}}}}};
   }
 
+  // A collection of `total` with the provider media of `config`, through the
+  // program's provider object; the sale's lines start empty.
+  std::unique_ptr<TCobro> Cobro(TConfigCobro config, int total) {
+    ListaTarjetas.clear();
+    auto c = std::make_unique<TCobro>(config, std::vector<TTipoCondPagoCobro>{}, std::vector<TCuotaCobro>{});
+    c->Proveedores = &ProveedoresPagoSistema();
+    c->Dialogos.Informar = [this](const std::string& t) { avisos.push_back(t); };
+    c->IdVenta = "ab12-cd34-ef56";
+    c->TotalACobrar = c->TotalSinDescuento = Currency::FromInt(total);
+    c->IniciarCobro();
+    return c;
+  }
+  // Adds a line of `medio` for `importe`, typed in the amount field.
+  static void Agregar(TCobro& c, const char* medio, int importe) {
+    c.SeleccionarMedio(medio);
+    c.SetTextoTotal(FormatearMonedaConMiles(Currency::FromInt(importe), 2));
+    c.btnAgregarClick();
+  }
+  static std::vector<std::string> Referencias() {
+    std::vector<std::string> r;
+    for (const auto& l : ListaTarjetas) r.push_back(l->Referencia);
+    return r;
+  }
+
   AplicacionPrueba<QApplication> app_;
-  std::vector<std::string> display;
+  std::vector<std::string> display, avisos;
 };
 
 // ---------------------------------------------------------------------------
@@ -162,6 +192,36 @@ TEST_F(DialogosMP, PointConLaRespuestaDelIntentoPerdidaNoLoRepiteYSigueBuscando)
   EXPECT_EQ(d->IdPago, "88");
   EXPECT_EQ(mp_->Peticiones("POST", "/point-api/point/services/integrations/v1?").size(), 1u);
   EXPECT_NE(std::find(vistos.begin(), vistos.end(), TextoIntentoInciertoPoint("AB12CD34")), vistos.end());
+}
+
+// A sale paid in two parts on the Point reader; the customer pays each
+// intent once it is on the reader. The payments are searched by the intent's
+// external reference: each part is approved by the payment made for it, not
+// by the first part's payment found again under the same reference.
+TEST_F(DialogosMP, PointDosPartesDeUnaVentaCadaUnaConSuPago) {
+  TConfigCobro config;
+  config.MercadoPagoPoint = true;
+  auto cobro = Cobro(config, 2000);
+  for (size_t parte = 1; parte <= 2; ++parte) {
+    SCOPED_TRACE(parte);
+    AlAbrirseDialogoDe<TfrmConfirmarMPPoint>([&](TfrmConfirmarMPPoint&) {
+      ASSERT_TRUE(
+          Hasta([&] { return mp_->Peticiones("POST", "/point-api/point/services/integrations/v1?").size() == parte; }));
+      mp_->PagarIntento();
+    });
+    Agregar(*cobro, TCobro::kMPPoint, 1000);
+    ASSERT_EQ(ListaTarjetas.size(), parte);
+  }
+  std::vector<std::string> enviadas;
+  for (const auto& p : mp_->Peticiones("POST", "/point-api/point/services/integrations/v1?"))
+    enviadas.push_back(TextoAJson(p["cuerpo"].get<std::string>())["external_reference"].get<std::string>());
+  ASSERT_EQ(enviadas.size(), 2u);
+  EXPECT_EQ(enviadas[0], "AB12CD34EF56");
+  EXPECT_NE(enviadas[1], enviadas[0]) << "each intent has a reference of its own";
+  EXPECT_EQ(Referencias(), (std::vector<std::string>{"880001", "880002"}));
+  ASSERT_EQ(cobro->PagosElectronicos().size(), 2u);
+  EXPECT_EQ(cobro->PagosElectronicos()[1].Referencia, "880002");
+  ListaTarjetas.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -474,6 +534,46 @@ TEST_F(DialogosMP, TransferenciaDosCandidatasYConfirmarLaSegunda) {
   EXPECT_EQ(d->Referencia, "TR-B");
   EXPECT_EQ(d->Aprobado, Currency::FromInt(950));
   EXPECT_EQ(mp_->Peticiones("GET", "/v1/payments/search").size(), 2u);
+}
+
+// A sale paid by two transfers. A transfer reaches the cash movements only
+// when the sale is saved, so the second search still lists the first one:
+// confirmed again, it pays nothing more (the cashier is told) and the
+// second part is paid by the second transfer.
+TEST_F(DialogosMP, TransferenciaYaTomadaEnElCobroNoPagaOtraParte) {
+  auto transferencia = [](const char* ref, const char* correo) {
+    return ordered_json{{"transaction_amount", 1000},
+                        {"external_reference", ref},
+                        {"payer", {{"email", correo}, {"identification", {{"type", "DNI"}, {"number", "1"}}}}}};
+  };
+  const ordered_json una = {{"results", {transferencia("TR-A", "ana@correo.com")}}};
+  const ordered_json dos = {
+      {"results", {transferencia("TR-A", "ana@correo.com"), transferencia("TR-B", "beto@correo.com")}}};
+  mp_->Guion("GET", "/v1/payments/search", {R::Respuesta(200, una), R::Respuesta(200, dos), R::Respuesta(200, dos)});
+  TConfigCobro config;
+  config.MercadoPagoTransferencia = true;
+  auto cobro = Cobro(config, 2000);
+  // The cashier confirms the transfer shown in place `cual`.
+  auto confirmar = [&](size_t cual) {
+    AlAbrirseDialogoDe<TfrmConfirmarMPTransferencia>([&, cual](TfrmConfirmarMPTransferencia& d) {
+      ASSERT_TRUE(Hasta([&] { return d.Paneles().size() > cual; }));
+      QTest::mouseClick(d.Paneles()[cual]->Boton, Qt::LeftButton);
+    });
+  };
+  confirmar(0);
+  Agregar(*cobro, TCobro::kMPTransferencia, 1000);
+  ASSERT_EQ(Referencias(), std::vector<std::string>{"TR-A"});
+  confirmar(0);
+  Agregar(*cobro, TCobro::kMPTransferencia, 1000);
+  EXPECT_EQ(Referencias(), std::vector<std::string>{"TR-A"}) << "the same transfer pays once";
+  EXPECT_EQ(avisos, std::vector<std::string>{"La transferencia TR-A ya está registrada en este cobro. Elija la "
+                                             "transferencia de este pago."});
+  EXPECT_EQ(cobro->PagosElectronicos().size(), 1u);
+  confirmar(1);
+  Agregar(*cobro, TCobro::kMPTransferencia, 1000);
+  EXPECT_EQ(Referencias(), (std::vector<std::string>{"TR-A", "TR-B"}));
+  EXPECT_EQ(mp_->Peticiones("GET", "/v1/payments/search").size(), 3u);
+  ListaTarjetas.clear();
 }
 
 TEST_F(DialogosMP, TransferenciaSinCuentaNoBuscaYEscCierra) {

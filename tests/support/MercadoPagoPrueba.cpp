@@ -38,6 +38,8 @@ void MercadoPagoPrueba::Guion(const std::string& metodo, const std::string& ruta
 
 void MercadoPagoPrueba::Pagar(bool pagar) { Control("/__pagar", {{"pagar", pagar}}); }
 
+void MercadoPagoPrueba::PagarIntento() { Control("/__pagar_intento", ordered_json::object()); }
+
 void MercadoPagoPrueba::Terminales(int cantidad) { Control("/__terminales", {{"cantidad", cantidad}}); }
 
 void MercadoPagoPrueba::EstadosOrden(const std::vector<std::string>& estados, const std::string& pagado) {

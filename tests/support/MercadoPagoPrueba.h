@@ -27,6 +27,9 @@ class MercadoPagoPrueba : public ServidorDePrueba {
   void Guion(const std::string& metodo, const std::string& ruta, const std::vector<nlohmann::ordered_json>& respuestas);
   // Published orders come back closed and paid (true) or opened.
   void Pagar(bool pagar);
+  // The customer pays the last Point intent opened, for its amount; its
+  // payment is then found by the intent's external reference.
+  void PagarIntento();
   // The account's Point Plus terminals: n of them.
   void Terminales(int cantidad);
   // The states the next orders walk through, one per read, and the paid

@@ -23,6 +23,10 @@ The Point integration API answers on a second base address, this server's
 with the prefix "/point-api" (recorded with its prefix): DELETE
 .../attempt/device/<reader> clears the reader, POST
 /point-api/point/services/integrations/v1 opens an intent (id 12345).
+POST /__pagar_intento makes the customer pay the last intent opened: an
+approved payment for its amount and external reference (id 880000 + the
+count of payments); GET /v1/payments/search?external_reference=<r> lists
+the payments made that way for that reference, oldest first.
 
 Point Plus: POST /__terminales {"cantidad": n} makes n terminals, listed by
 GET /terminals/v1/list?limit=50&offset=k in reverse order of their ids;
@@ -78,6 +82,8 @@ class Estado:
         self.pos = []      # {"external_id", "name", "external_store_id"}
         self.ordenes = {}  # external_reference -> {"numero", "total", "pos", "activa"}
         self.pagar = False
+        self.intentos = []  # the Point intents opened, as sent
+        self.pagos = []     # the payments made on them
         self.terminales = []
         self.pedidos = {}  # order id -> {"ref", "monto", "terminal", "ticket", "lecturas"}
         self.estados_orden = ["created", "at_terminal", "processing", "processed"]
@@ -120,6 +126,13 @@ def main():
                 with estado.bloqueo:
                     estado.estados_orden = list(g.get("estados") or estado.estados_orden)
                     estado.pagado = g.get("pagado")
+                return self.responder(200, {})
+            if ruta == "/__pagar_intento":
+                with estado.bloqueo:
+                    i = estado.intentos[-1]
+                    estado.pagos.append({"id": 880000 + len(estado.pagos) + 1, "status": "approved",
+                                         "transaction_amount": i["amount"],
+                                         "external_reference": i["external_reference"]})
                 return self.responder(200, {})
             if ruta == "/__pagar":
                 with estado.bloqueo:
@@ -197,6 +210,9 @@ def main():
                         e = {"id": o["numero"], "status": "opened", "status_detail": "",
                              "paid_amount": 0, "payments": []}
                     return self.responder(200, {"total": 1, "elements": [e]})
+                if metodo == "GET" and ruta == "/v1/payments/search" and "external_reference" in q:
+                    r = [x for x in estado.pagos if x["external_reference"] == uno("external_reference")]
+                    return self.responder(200, {"paging": {"total": len(r)}, "results": r})
                 if metodo == "PUT" and ruta.startswith("/payouts/refunds/"):
                     return self.responder(200, {"status": "approved"})
                 if ruta.startswith("/point-api/point/services/integrations/v1"):
@@ -204,6 +220,7 @@ def main():
                         return self.responder(200, {"status": "CANCELED"})
                     if metodo == "POST" and ruta == "/point-api/point/services/integrations/v1":
                         x = json.loads(cuerpo)
+                        estado.intentos.append(x)
                         return self.responder(200, {"id": 12345, "status": "OPEN",
                                                     "external_reference": x.get("external_reference")})
                 if metodo == "GET" and ruta == "/terminals/v1/list":
