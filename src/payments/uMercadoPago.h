@@ -198,6 +198,8 @@ class TMercadoPagoItem {
   std::string Referencia;
   int32_t Estado = 0;  // 0 pending, 1 approved (checker), 2 approved and reported
   std::string IdPago;
+  // An approved payment of the reference for another amount, already logged.
+  std::string IdPagoOtroImporte;
 };
 
 // The process-wide list of pending QR payments. Every access holds its lock;

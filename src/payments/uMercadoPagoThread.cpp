@@ -2,6 +2,8 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "core/uFormatosMoneda.h"
+#include "payments/uConfirmarMPThread.h"
 #include "payments/uMercadoPago.h"
 #include "platform/TextoAscii.h"
 
@@ -33,7 +35,13 @@ void TMercadoPagoThread::Execute() {
               std::string estado, idPago;
               Currency importe;
               mp.BuscarPagoPorReferencia(estado, item->Referencia, importe, idPago);
-              if (estado == "approved") {
+              if (estado == "approved" && !MontoPagadoAprueba(importe, item->Importe)) {
+                if (item->IdPagoOtroImporte != idPago)
+                  LogError("Pago de Mercado Pago " + idPago + " de la referencia " + item->Referencia +
+                           " descartado: aprobado por " + MonedaATextoPunto(importe, 2) + " y se pidieron " +
+                           MonedaATextoPunto(item->Importe, 2));
+                item->IdPagoOtroImporte = idPago;
+              } else if (estado == "approved") {
                 item->Estado = 1;
                 item->IdPago = idPago;
                 LogDebug("Pago pendiente de Mercado Pago aprobado: " + item->Referencia + " (" + idPago + ")");

@@ -4,7 +4,10 @@
 //
 // Once a pass, while the company has an access token, it looks up every
 // pending item (state 0) by its reference and marks it approved (state 1,
-// with the payment's id) when Mercado Pago reports an approved payment.
+// with the payment's id) when Mercado Pago reports an approved payment of
+// its amount (less than 1 apart, as the QR dialog takes it). The reference
+// comes from the server's client: an approved payment of another amount
+// under it (an earlier order's) leaves the item pending and is logged once.
 // Without a token it asks nothing. Passes start TiemposMercadoPago.
 // PasadaPendientes ms after the previous one ends; an error is logged
 // ("Exception pagos pendientes MP: ...") and the loop goes on.

@@ -2,10 +2,11 @@
 // the pending-QR checker against the Mercado Pago stand-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <thread>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/uContextoPOS.h"
@@ -363,6 +364,46 @@ TEST_F(PointMP, UnPagoAprobadoQuedaAprobadoParaCadaConsulta) {
         EXPECT_EQ(i->IdPago, "4242");
       }
   });
+}
+
+// The server's clients name the reference of their QR order. An approved
+// payment of another amount under it (an earlier order's, the reference used
+// again) does not pay the order; one of the amount asked (less than 1 apart,
+// as the QR dialog takes it) does.
+TEST_F(PointMP, ElVerificadorApruebaSoloUnPagoDelImportePedido) {
+  TiemposMercadoPago.PasadaPendientes = 5;
+  const struct Caso {
+    double pagado;
+    int estado;
+  } casos[] = {{3000, 0}, {8001, 0}, {8000, 1}, {7999.5, 1}};
+  std::vector<std::string> refs;
+  for (const Caso& k : casos) {
+    refs.push_back(Unica("MESA-5"));
+    const ordered_json pagos = {
+        {"paging", {{"total", 1}}},
+        {"results", {{{"status", "approved"}, {"transaction_amount", k.pagado}, {"id", 4243}}}}};
+    mp_->Guion("GET", "/v1/payments/search?external_reference=" + refs.back(),
+               std::vector<ordered_json>(3, R::Respuesta(200, pagos)));
+    MercadoPagoList().Agregar(5, Currency::FromInt(8000), refs.back());
+  }
+  const auto busquedas = [&](const std::string& ref) {
+    return mp_->Peticiones("GET", "/v1/payments/search?external_reference=" + ref + "&").size();
+  };
+  TMercadoPagoThread hilo;
+  hilo.Start();
+  // Each order settled, or looked up again and again.
+  ASSERT_TRUE(Esperar(
+      [&] {
+        return std::all_of(refs.begin(), refs.end(),
+                           [&](const std::string& r) { return EstadoDe(r) != 0 || busquedas(r) >= 3; });
+      },
+      std::chrono::seconds(10)));
+  hilo.TerminarYEsperar();
+  for (size_t i = 0; i < refs.size(); ++i) {
+    SCOPED_TRACE(casos[i].pagado);
+    EXPECT_EQ(EstadoDe(refs[i]), casos[i].estado);
+    EXPECT_EQ(MercadoPagoList().Consultar(refs[i]), casos[i].estado == 1);
+  }
 }
 
 TEST_F(PointMP, AlCerrarElVerificadorTerminaEnUnaPasada) {
