@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
+#include "core/uFormatosMoneda.h"
 #include "core/uFormatosNumeros.h"
 #include "data/api/uEstructuraApi.h"
 #include "data/uConsultas.h"
@@ -89,17 +91,26 @@ bool EsColumnaStockFisico(const std::string& t) {
   return m == "stock_fisico" || m == "stock fisico" || m == "stock_f\xc3\xadsico";
 }
 
-double CantidadDeCelda(const TCeldaPlanilla& c) {
+// The count of a sheet cell; nothing for a text that is no count. A text
+// is read as an amount ("1.234,56" and "1,234.56" are both 1234.56, "1.500"
+// under es_AR is 1500), never as the part of it a plain number reader takes.
+std::optional<double> CantidadDeCelda(const TCeldaPlanilla& c) {
   switch (c.clase) {
     case TCeldaPlanilla::Clase::Numero: return c.numero;
     case TCeldaPlanilla::Clase::Logico: return c.logico ? 1 : 0;
     case TCeldaPlanilla::Clase::Texto: {
-      double v = 0;
-      return LeerCantidadContada(c.texto, v) ? v : 0;
+      const std::optional<Currency> v = LeerImporte(RecortarBlancos(c.texto));
+      if (!v) return std::nullopt;
+      return v->ToDouble();
     }
     case TCeldaPlanilla::Clase::Vacia: break;
   }
-  return 0;
+  return 0.0;
+}
+
+std::string AvisoFilasOmitidas(int filas) {
+  return "Se omitieron " + std::to_string(filas) +
+         (filas == 1 ? " fila sin una cantidad válida." : " filas sin una cantidad válida.");
 }
 
 // The INSERT of the items, as AgregarRegistroLocal writes a row (the
@@ -274,6 +285,7 @@ TAvisoInventario TInventario::ImportarPlanilla(const std::string& archivo) {
       }
     } restaurar{*this, marca};
     static const TCeldaPlanilla kVacia;
+    int omitidas = 0;
     for (size_t r = 1; r < hoja.size(); ++r) {
       const auto& fila = hoja[r];
       const TCeldaPlanilla& celdaCodigo = static_cast<size_t>(colCodigo) < fila.size() ? fila[colCodigo] : kVacia;
@@ -283,8 +295,18 @@ TAvisoInventario TInventario::ImportarPlanilla(const std::string& archivo) {
       if (EsBlanco(codigo)) break;
       const auto it = porCodigo.find(AMinusculas(codigo));
       if (it == porCodigo.end()) continue;
+      // A row whose count cannot be read keeps the count it had and is told.
+      const std::optional<double> cantidad = CantidadDeCelda(celdaCantidad);
+      if (!cantidad) {
+        ++omitidas;
+        continue;
+      }
       sqlqyProductos.GotoBookmark(it->second);
-      FijarStockFisico(CantidadDeCelda(celdaCantidad));
+      FijarStockFisico(*cantidad);
+    }
+    if (omitidas > 0) {
+      aviso.clase = TAvisoInventario::Clase::Informacion;
+      aviso.texto = AvisoFilasOmitidas(omitidas);
     }
   } catch (const std::exception& e) {
     LogErrorRutina("TfrmInventario.bbtnImportarClick", e.what());

@@ -84,7 +84,10 @@ class TInventario {
 
   // Reads the counts from a spreadsheet (first sheet; the columns "Codigo"
   // and "Stock_Fisico" by the first row's cells). Codes match list rows
-  // also hidden by the filters. Any failure leaves the counts already set.
+  // also hidden by the filters. A count in a text cell is read as an amount
+  // (LeerImporte: "1.234,56" and "1,234.56" alike); a row whose count is no
+  // number keeps its count and the answer tells how many were skipped
+  // (Informacion). Any failure leaves the counts already set.
   TAvisoInventario ImportarPlanilla(const std::string& archivo);
 
   // The save. Every differing row of the whole list becomes one item; the

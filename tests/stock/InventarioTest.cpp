@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
+#include "core/uFormatosNumeros.h"
 #include "data/uExportar.h"
 #include "data/uRegistrosLocales.h"
 #include "data/uTablasMemoria.h"
@@ -243,6 +245,50 @@ TEST_F(Inventario, ImportaLaPlanilla) {
       EXPECT_EQ(inv_.InventarioModificado, c.clase == TAvisoInventario::Clase::Ninguno) << c.nombre << ext;
     }
   }
+}
+
+// A count the sheet holds as text is read as the amount it writes, grouped
+// or not, in the Argentine or the English form whatever the locale; a text
+// that is no count leaves the row's count as it was and is told, never
+// turned into 0 (a save would then write the whole stock off).
+TEST_F(Inventario, UnConteoDeTextoSeLeeEnAmbosFormatosOSeOmiteYSeAvisa) {
+  const TFormatoNumeros antes = FormatoNumeros;
+  const struct {
+    bool argentina;
+    const char* texto;
+    std::optional<double> contado;  // nothing: skipped, the stock (14) stays
+  } casos[] = {
+      {true, "1.234,56", 1234.56},     {true, "1,234.56", 1234.56},
+      {true, "1.500", 1500},           {true, "2,5", 2.5},
+      {false, "1.234,56", 1234.56},    {false, "1,234.56", 1234.56},
+      {false, "1,500", 1500},          {false, "2.5", 2.5},
+      {true, "12abc", std::nullopt},   {false, "1,2,3", std::nullopt},
+      {false, "muchos", std::nullopt},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.argentina ? "es_AR " : "en ") + c.texto);
+    FormatoNumeros.SeparadorDecimal = c.argentina ? ',' : '.';
+    FormatoNumeros.SeparadorMiles = c.argentina ? '.' : ',';
+    TkbmMemTable t;
+    t.AddFieldDef("Codigo", TFieldType::ftString, 20);
+    t.AddFieldDef("Stock_Fisico", TFieldType::ftString, 20);
+    t.Open();
+    t.AppendRecord({TValor::Texto("1"), TValor::Texto(c.texto)});
+    t.AppendRecord({TValor::Texto("2"), TValor::Texto("3")});
+    const std::string archivo = CarpetaDePrueba() + "/texto.xlsx";
+    ExportarDatasetAPlanilla(t, archivo, {"Codigo", "Stock_Fisico"});
+    inv_.MostrarProductos();
+    const TAvisoInventario aviso = inv_.ImportarPlanilla(archivo);
+    EXPECT_DOUBLE_EQ(Contado(kA), c.contado.value_or(14));
+    EXPECT_DOUBLE_EQ(Contado(kB), 3);
+    if (c.contado) {
+      EXPECT_EQ(aviso.clase, TAvisoInventario::Clase::Ninguno) << aviso.texto;
+    } else {
+      EXPECT_EQ(aviso.clase, TAvisoInventario::Clase::Informacion);
+      EXPECT_EQ(aviso.texto, "Se omitieron 1 fila sin una cantidad válida.");
+    }
+  }
+  FormatoNumeros = antes;
 }
 
 TEST_F(Inventario, UnaPlanillaDanadaOXlsNoCambiaNingunConteo) {
