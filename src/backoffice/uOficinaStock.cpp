@@ -10,6 +10,7 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
+#include "core/uFormatosMoneda.h"
 #include "core/uFormatosNumeros.h"
 #include "data/uEjecutarQuery.h"
 #include "data/uLeerPlanilla.h"
@@ -227,9 +228,9 @@ TImportacionMovStock LeerImportacionMovStock(const std::string& archivo, TDataSe
     if (cantidad.clase == TCeldaPlanilla::Clase::Numero) {
       valor = cantidad.numero;
     } else if (cantidad.clase == TCeldaPlanilla::Clase::Texto) {
-      const std::string t = NormalizarSeparadorDecimal(Recortar(cantidad.texto));
-      const double a = StrToFloatSeguro(t, 0), b = StrToFloatSeguro(t, 1);
-      if (a == b) valor = a;  // a text that reads the same whatever the default is a number
+      // Read as an amount: "1.234,56" and "1,234.56" are both 1234.56 and
+      // "1.500" under es_AR is 1500; misplaced groups are no quantity.
+      if (const std::optional<Currency> c = LeerImporte(Recortar(cantidad.texto))) valor = c->ToDouble();
     }
     const auto id = ids.find(Minusculas(codigo));
     if (id == ids.end()) continue;

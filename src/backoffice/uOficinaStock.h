@@ -112,7 +112,9 @@ struct TLineaMovStock {
 // ("Stock", "Cantidad", "Stock_Físico"), case ignored, the rightmost winning;
 // then one product per row until a blank code. Codes are found in
 // `productos` by sCodProducto, case ignored; codes not found are skipped;
-// rows whose quantity is not a number are skipped and counted.
+// a quantity in a text cell is read as an amount (LeerImporte: "1.234,56"
+// and "1,234.56" alike); rows whose quantity is not a number are skipped and
+// counted.
 struct TImportacionMovStock {
   std::vector<TLineaMovStock> Lineas;
   int32_t SinCantidad = 0;

@@ -4,10 +4,12 @@
 // lookup on the sale screen's product table.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 #include "backoffice/StockPrueba.h"
 #include "backoffice/uOficinaStock.h"
+#include "core/uFormatosNumeros.h"
 #include "data/uEjecutarQuery.h"
 #include "data/uExportar.h"
 #include "platform/Exception.h"
@@ -436,6 +438,48 @@ TEST_F(OficinaStock, ImportarPlanilla) {
   o.AgregarLineas(LeerImportacionMovStock(archivo, productos).Lineas);
   ASSERT_EQ(o.sqlqyMovStockItems.RecordCount(), 1);
   EXPECT_DOUBLE_EQ(o.sqlqyMovStockItems.FieldByName("rCantidad").AsFloat(), 5);
+}
+
+// A quantity the sheet holds as text is the amount it writes, grouped or
+// not, in the Argentine or the English form whatever the locale; one that
+// is no amount ("1,2,3", misplaced groups) is skipped and counted, never
+// read as part of it or as its digits run together.
+TEST_F(OficinaStock, ImportarCantidadDeTextoEnAmbosFormatos) {
+  TkbmMemTable productos;
+  CargarQueryDesdeFS("SELECT * FROM Productos", productos);
+  const TFormatoNumeros antes = FormatoNumeros;
+  const struct {
+    bool argentina;
+    const char* texto;
+    std::optional<Currency> cantidad;  // nothing: skipped
+  } casos[] = {
+      {true, "1.234,56", Pesos(1234.56)}, {true, "1,234.56", Pesos(1234.56)},  {true, "1.500", Pesos(1500)},
+      {true, "2,5", Pesos(2.5)},          {false, "1.234,56", Pesos(1234.56)}, {false, "1,234.56", Pesos(1234.56)},
+      {false, "1,500", Pesos(1500)},      {false, "2.5", Pesos(2.5)},          {false, "1,2,3", std::nullopt},
+      {true, "1.2.3", std::nullopt},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.argentina ? "es_AR " : "en ") + c.texto);
+    FormatoNumeros.SeparadorDecimal = c.argentina ? ',' : '.';
+    FormatoNumeros.SeparadorMiles = c.argentina ? '.' : ',';
+    TkbmMemTable hoja;
+    hoja.AddFieldDef("Codigo", TFieldType::ftString, 20);
+    hoja.AddFieldDef("Cantidad", TFieldType::ftString, 20);
+    hoja.Open();
+    hoja.AppendRecord({TValor::Texto("A"), TValor::Texto(c.texto)});
+    const std::string archivo = CarpetaDePrueba() + "/texto.xlsx";
+    ExportarDatasetAPlanilla(hoja, archivo, {"Codigo", "Cantidad"});
+    const TImportacionMovStock r = LeerImportacionMovStock(archivo, productos);
+    if (c.cantidad) {
+      ASSERT_EQ(r.Lineas.size(), 1u);
+      EXPECT_EQ(r.Lineas[0].Cantidad, *c.cantidad);
+      EXPECT_EQ(r.SinCantidad, 0);
+    } else {
+      EXPECT_TRUE(r.Lineas.empty());
+      EXPECT_EQ(r.SinCantidad, 1);
+    }
+  }
+  FormatoNumeros = antes;
 }
 
 // The entry's quantity prefix.
