@@ -1127,6 +1127,9 @@ bool TCobrarVenta::CerrarFactura() {
         CalcularTotalesRenglones();
         AbrirFactura(true);
         cambioVentaEmitida_ = true;
+        // The credit note's own id at once: whatever fails from here on, a
+        // retry never takes the stored sale half for the note.
+        GenerarIdVenta();
         // The issued lines leave the sale, their line objects with them: a
         // retry issues only what is left.
         const auto emitida = [](const TDataSet& fila) { return fila.FieldByName("rTotal").AsCurrency() > Currency(); };
@@ -1143,7 +1146,6 @@ bool TCobrarVenta::CerrarFactura() {
         }
         LogDebug("Esperando 2 segundos antes de emitir NC...");
         if (Pausa) Pausa(std::chrono::milliseconds(2000));
-        GenerarIdVenta();
       }
       TipoVenta = TTipoVenta::tvNC;
       // The surcharge went with the sale half (its line is positive): the
@@ -1166,8 +1168,15 @@ bool TCobrarVenta::CerrarFactura() {
     // e-invoice request give back what they took, and a flag another
     // document holds stays with it.
     MostrarInfo("");
-    if (!ComprobanteActualGuardado()) DeshacerImportesCobro();
-    Mensaje("Error", "Error al Cobrar la Venta: \n" + mensaje, kMsgError, kBtnOK);
+    // The sale half of an exchange is stored with the payment: its credit
+    // note is still to be issued, by the same checkout, with that payment.
+    const bool faltaNotaDeCredito =
+        tipoInicial == TTipoVenta::tvNCVenta && cambioVentaEmitida_ && !ComprobanteActualGuardado();
+    if (!ComprobanteActualGuardado() && !faltaNotaDeCredito) DeshacerImportesCobro();
+    Mensaje("Error",
+            "Error al Cobrar la Venta: \n" + mensaje +
+                (faltaNotaDeCredito ? std::string("\n") + kMensajeNotaDeCreditoPendiente : std::string()),
+            kMsgError, kBtnOK);
     return false;
   }
 }

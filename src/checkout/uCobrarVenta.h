@@ -92,6 +92,11 @@ inline constexpr const char* kLimiteCreditoCambiado =
     "Se superó el Límite de Crédito del cliente: su saldo cambió mientras se emitía el comprobante (otra venta o "
     "movimiento de su cuenta). Revise el saldo y vuelva a intentarlo.";
 
+// Added to the closing's error when an exchange's sale half is stored and
+// its credit note is not: the next charge of the sale issues only the note.
+inline constexpr const char* kMensajeNotaDeCreditoPendiente =
+    "La venta del cambio quedó guardada; falta la nota de crédito: presione F10 para emitirla.";
+
 // The e-invoice result.
 struct TResultadoFE {
   bool Aprobado = false;
@@ -460,7 +465,9 @@ class TCobrarVenta {
   // sale stays).
   // A CerrarFactura run again on the same object after a failure resumes:
   // a voucher already stored (with its points) is neither issued nor saved
-  // again; only its prints are made again.
+  // again; only its prints are made again. An exchange whose credit note
+  // failed after its sale half was stored says so in its message, and keeps
+  // the payment taken in: the sale half holds it.
   void AbrirFactura(bool ConImportes);
   bool CerrarFactura();
 
@@ -480,6 +487,9 @@ class TCobrarVenta {
   // The voucher now in hand (IdVenta) is stored: a retry of the closing
   // only redoes what follows the saving.
   bool ComprobanteActualGuardado() const { return guardado_ && idGuardado_ == IdVenta; }
+  // The sale half of an exchange is stored: a CerrarFactura run again on
+  // this object issues only what is left, the credit note.
+  bool VentaDelCambioEmitida() const { return cambioVentaEmitida_; }
   // True once the sale's loyalty movement is stored with its voucher.
   bool PuntosRegistrados() const { return guardado_ && !idMovPuntos_.empty() && idVentaMovPuntos_ == idGuardado_; }
 

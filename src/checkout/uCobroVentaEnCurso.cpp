@@ -115,14 +115,16 @@ class Driver {
 
  private:
   // CerrarFactura of the checkout. A voucher it stored stays with the sale
-  // when a later step failed; a closed sale keeps none.
+  // when a later step failed, and so does an exchange whose sale half it
+  // stored: the retry issues only the credit note, with the payment the
+  // sale half holds. A closed sale keeps none.
   void Cerrar() {
     if (c_.AntesDeCerrar) c_.AntesDeCerrar(*cobro_);
     c_.Cobrada = cobro_->CerrarFactura();
     if (c_.Cobrada) {
       c_.Cobrado = TImportesCobrados{};
       v_.ComprobanteGuardado = {};
-    } else if (cobro_->ComprobanteActualGuardado()) {
+    } else if (cobro_->ComprobanteActualGuardado() || cobro_->VentaDelCambioEmitida()) {
       // The screen's steps belong to this press; the retry connects its own.
       cobro_->Pantalla = TPantallaCobro{};
       v_.ComprobanteGuardado = {cobro_->IdVenta, cobro_->TipoComprobante, cobro_->NumeroComprobante, cobro_};

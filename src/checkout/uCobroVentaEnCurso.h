@@ -32,7 +32,11 @@
 //     steps after the saving, with no payment screen and no second voucher;
 //     until then the sale refuses to add, delete or change lines
 //     (TVentaEnCurso::ComprobantePendiente), so the retry charges and
-//     clears exactly what was stored.
+//     clears exactly what was stored;
+//   - an exchange whose credit note fails after its sale half was stored is
+//     kept the same way: the sale holds the returned lines only, and the
+//     next charge issues their credit note with no payment screen and no
+//     second sale.
 // In every case the sale's CobroAceptado and CobroEnCurso end false and the
 // screen is enabled again.
 //

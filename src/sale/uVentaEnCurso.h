@@ -274,8 +274,9 @@ class TVentaEnCurso {
   // ---- A voucher of this sale already stored by a checkout whose later
   // steps (printing, kitchen ticket, closing) failed: its identity and the
   // checkout that stored it. The next charge resumes that checkout after
-  // its saving steps instead of storing the sale again. Empty IdVenta:
-  // none.
+  // its saving steps instead of storing the sale again. An exchange whose
+  // sale half is stored and whose credit note failed is kept the same way
+  // (IdVenta then names the credit note to issue). Empty IdVenta: none.
   struct TComprobanteGuardado {
     std::string IdVenta, TipoComprobante;
     int32_t Numero = 0;

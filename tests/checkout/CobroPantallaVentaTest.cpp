@@ -5,7 +5,7 @@
 // a later step failed is closed by the next F10 without storing it again;
 // while it waits, the sale's lines are the voucher's and refuse changes;
 // an exchange whose credit note fails leaves on the screen exactly the
-// lines still in the sale.
+// lines still in the sale, and the next F10 issues only their credit note.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -280,7 +280,8 @@ TEST_F(CobroPantallaVenta, CambioConNotaDeCreditoFallidaDejaEnPantallaSoloLoQueQ
   devuelta->Recalcular();
 
   F10("50");
-  EXPECT_EQ(mensajes, std::vector<std::string>{"Error|Error al Cobrar la Venta: \nSin respuesta de ARCA"});
+  EXPECT_EQ(mensajes, std::vector<std::string>{"Error|Error al Cobrar la Venta: \nSin respuesta de ARCA\n" +
+                                               std::string(kMensajeNotaDeCreditoPendiente)});
   EXPECT_EQ(Filas("SELECT idTipoDoc FROM Ventas"), std::vector<std::string>{"FCB"});
   // The issued line left with its row: the screen shows the water only.
   ASSERT_EQ(v.CantidadRenglones(), 1);
@@ -288,19 +289,37 @@ TEST_F(CobroPantallaVenta, CambioConNotaDeCreditoFallidaDejaEnPantallaSoloLoQueQ
   EXPECT_EQ(renglones.RecordCount(), 1);
   EXPECT_EQ(FilasEnPantalla(), 1);
 
-  // The soda scanned again is a line of its own; the next F10 issues it
-  // and the credit note.
+  // The water and its checkout wait for the credit note: a soda scanned now
+  // is refused, and the next F10 issues only the note, with the payment the
+  // sale half holds (no collection screen, no second sale).
   mensajes.clear();
+  EXPECT_TRUE(v.ComprobantePendiente());
+  std::vector<std::string> avisos;
+  QTimer lector;
+  lector.setInterval(5);
+  QObject::connect(&lector, &QTimer::timeout, [&avisos] {
+    auto* d = qobject_cast<Tfrmmessagedlg*>(QApplication::activeModalWidget());
+    if (d == nullptr) return;
+    avisos.push_back(d->Label1->text().toStdString());
+    d->actYESExecute();
+  });
+  lector.start();
   Escanear("G");
-  ASSERT_EQ(v.CantidadRenglones(), 2);
-  EXPECT_EQ(renglones.RecordCount(), 2);
-  EXPECT_EQ(FilasEnPantalla(), 2);
+  lector.stop();
+  EXPECT_EQ(avisos, std::vector<std::string>{TVentaEnCurso::kMensajeComprobanteGuardado});
+  EXPECT_EQ(v.CantidadRenglones(), 1);
+  EXPECT_EQ(renglones.RecordCount(), 1);
   fallaNotaDeCredito = false;
+  mensajes.clear();
   F10("50");
   EXPECT_TRUE(mensajes.empty()) << mensajes.front();
-  EXPECT_EQ(Filas("SELECT idTipoDoc FROM Ventas ORDER BY idTipoDoc"), (std::vector<std::string>{"FCB", "FCB", "NCB"}));
+  EXPECT_EQ(pantallasDeCobro, 1);
+  EXPECT_EQ(Filas("SELECT idTipoDoc FROM Ventas ORDER BY idTipoDoc"), (std::vector<std::string>{"FCB", "NCB"}));
+  EXPECT_EQ(Filas("SELECT printf('%.2f', rImporte) FROM MovCaja ORDER BY rImporte DESC"),
+            (std::vector<std::string>{"100.00", "-50.00"}));
   EXPECT_EQ(v.CantidadRenglones(), 0);
   EXPECT_EQ(FilasEnPantalla(), 0);
+  EXPECT_FALSE(v.ComprobantePendiente());
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // (invoicing kind 3), through the checkout's hooks as the shell installs
 // them: the request on the checkout's worker against the tax-authority
 // stand-in, its failures and their messages, the recovery of a lost
-// authorisation, the CAEA and PSP fallbacks, and what the stored sale
-// carries.
+// authorisation, the CAEA and PSP fallbacks, what the stored sale
+// carries, and an exchange whose credit note fails after its sale half.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -19,12 +19,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "checkout/uCobroVentaEnCurso.h"
 #include "einvoice/FacturaVentaPrueba.h"
 #include "einvoice/uAFIP.h"
 #include "einvoice/uAfipThread.h"
 #include "einvoice/uFacturaElectronica.h"
 #include "einvoice/uFacturaElectronicaVenta.h"
 #include "printing/uImpresion.h"
+#include "sale/uVentaEnCurso.h"
 #include "support/AfipPrueba.h"
 #include "support/AplicacionPrueba.h"
 #include "support/RegistroPrueba.h"
@@ -477,6 +479,105 @@ TEST_F(FacturaElectronicaVenta, SinCUITNiDocumentoNoSeEnviaNada) {
   EXPECT_EQ(ErrorMostrado(), "Error|Error al Cobrar la Venta: \nEl cliente no tiene configurado CUIT / DNI.");
   EXPECT_TRUE(afip_->Peticiones().empty());
   EXPECT_EQ(Cuenta("Ventas"), 0);
+}
+
+// An exchange charged by the checkout driver the sale screen runs: two
+// sodas taken, one given back, 121.00 paid in cash. The service authorises
+// the sale half and then fails the credit note. The sale half stays with
+// its CAE, its whole cash row and its stock; nothing of the note is stored
+// or authorised, and the cashier is told the note is missing. The sale
+// keeps the returned line with its checkout: the next charge issues only
+// the note, with its own CAE, no second payment screen and no second sale.
+TEST_F(FacturaElectronicaVenta, CambioCuyaNotaDeCreditoFallaQuedaPendienteYSeEmiteAlReintentar) {
+  struct Caso {
+    const char* nombre;
+    std::function<void()> falla;  // the service's answer to the note
+    std::string mensaje;
+  };
+  const std::vector<Caso> casos{
+      {"rechazada", [this] { afip_->ResponderWSFE("FECAESolicitar", Rechazo("10013")); },
+       "Documento rechazado por ARCA.\nError Rechazado: N°0; CAE: ; FVTOCAE: \n *10013 : Observado\nRECHAZADA\nN"},
+      {"ARCA no responde",
+       [this] {
+         afip_->ResponderWSFE("FEDummy",
+                              "<AppServer>OK</AppServer><DbServer>DOWN</DbServer><AuthServer>OK</AuthServer>");
+       },
+       "Error de Factura Electrónica. ARCA no responde."},
+  };
+  int pantallasDeCobro = 0;
+  EnlacesCobro.MostrarFormCobrar = [&](TCobrarVenta&, TFormCobrar& f) {
+    ++pantallasDeCobro;
+    Efectivo(f.TotalACobrar.ToDouble());
+    return true;
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    LimpiarAfip();
+    afip_->Limpiar();
+    afip_->Libro(41);
+    Sql("DELETE FROM Ventas; DELETE FROM VentasItems; DELETE FROM MovCaja;");
+    mensajes.clear();
+    renglones.EmptyDataSet();
+    ListaTarjetas.clear();
+    pantallasDeCobro = 0;
+    const double stock = StockEnMemoria("P2");
+    Linea(1, "P2", "P", 2, 242);
+    // The returned line as the sale screen holds it: its units and net
+    // positive, its total negative.
+    Linea(2, "P2", "P", 1, 121);
+    renglones.Edit();
+    renglones.FieldByName("rTotal").SetAsFloat(-121);
+    renglones.Post();
+
+    TVentaEnCurso venta(productos, renglones);
+    venta.TipoVentaActual = TTipoVenta::tvNCVenta;
+    TVentaACobrar pedido(venta);
+    pedido.Clientes = &clientes;
+    int limpiezas = 0;
+    pedido.LimpiarVenta = [&] {
+      ++limpiezas;
+      renglones.EmptyDataSet();
+    };
+    pedido.AntesDeCerrar = [&](TCobrarVenta& c) {
+      c.EsperaMinimaAfip = 0ms;
+      // The pause between the two vouchers: the service fails the next one.
+      c.Pausa = [&](std::chrono::milliseconds) { caso.falla(); };
+    };
+
+    EXPECT_FALSE(CobrarVentaEnCurso(pedido));
+    EXPECT_EQ(mensajes, std::vector<std::string>{"Error|Error al Cobrar la Venta: \n" + caso.mensaje + "\n" +
+                                                 kMensajeNotaDeCreditoPendiente});
+    auto comprobantes = afip_->Comprobantes();
+    ASSERT_EQ(comprobantes.size(), 1u) << "the note is not authorised";
+    const std::string caeVenta = comprobantes[0].at("CAE");
+    EXPECT_EQ(Filas("SELECT idTipoDoc, idNumDoc, CAE FROM Ventas"), std::vector<std::string>{"FCB|42|" + caeVenta});
+    EXPECT_EQ(Filas("SELECT printf('%.2f', rImporte) FROM MovCaja"), std::vector<std::string>{"242.00"});
+    EXPECT_EQ(Valor("SELECT printf('%.2f', rStock) FROM Productos WHERE id = 'P2'"), "28.00");
+    EXPECT_DOUBLE_EQ(StockEnMemoria("P2"), stock - 2);
+    EXPECT_TRUE(venta.ComprobantePendiente());
+    ASSERT_EQ(renglones.RecordCount(), 1);
+    EXPECT_EQ(limpiezas, 0);
+
+    // The next charge, the service answering again.
+    mensajes.clear();
+    EXPECT_TRUE(CobrarVentaEnCurso(pedido)) << (mensajes.empty() ? "" : mensajes.back());
+    EXPECT_TRUE(mensajes.empty()) << testing::PrintToString(mensajes);
+    EXPECT_EQ(pantallasDeCobro, 1);
+    comprobantes = afip_->Comprobantes();
+    ASSERT_EQ(comprobantes.size(), 2u);
+    EXPECT_EQ(comprobantes[1].at("CbteTipo"), 8);
+    EXPECT_EQ(comprobantes[1].at("ImpTotal"), "121.00");
+    EXPECT_EQ(
+        Filas("SELECT idTipoDoc, idNumDoc, CAE FROM Ventas ORDER BY idTipoDoc"),
+        (std::vector<std::string>{"FCB|42|" + caeVenta, "NCB|42|" + comprobantes[1].at("CAE").get<std::string>()}));
+    EXPECT_EQ(Filas("SELECT printf('%.2f', rImporte) FROM MovCaja ORDER BY rImporte DESC"),
+              (std::vector<std::string>{"242.00", "-121.00"}));
+    EXPECT_EQ(Valor("SELECT printf('%.2f', rStock) FROM Productos WHERE id = 'P2'"), "29.00");
+    EXPECT_DOUBLE_EQ(StockEnMemoria("P2"), stock - 1);
+    EXPECT_FALSE(venta.ComprobantePendiente());
+    EXPECT_EQ(limpiezas, 1);
+    Sql("UPDATE Productos SET rStock = 30 WHERE id = 'P2'");
+  }
 }
 
 }  // namespace
