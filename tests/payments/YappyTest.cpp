@@ -1,6 +1,7 @@
 // Yappy against the checkout API stand-in: when it is offered, the session,
 // QR and status requests with their headers and bodies, the final statuses,
-// and the cancel that closes the session (or is refused).
+// the cancel that closes the session (or is refused), and a payment Yappy
+// completed before the cancel reached it.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -238,6 +239,42 @@ TEST_F(Yappy, EscCierraLaSesionYUnRechazoDejaElDialogoAbierto) {
     const size_t n = Consultas();
     Pausa(60);
     EXPECT_EQ(Consultas(), n);
+  }
+}
+
+// The customer pays while the cashier cancels: Yappy holds the payment
+// completed when the cancel reaches it, and the dialog has not heard of it
+// yet. The cancel is still sent (the session closed), and the dialog
+// answers what Yappy holds: the payment, with its transaction, for the
+// sale to record. Esc and closing the window alike.
+TEST_F(Yappy, UnPagoCompletadoAntesDeLaCancelacionNoSePierde) {
+  for (const bool cerrarVentana : {false, true}) {
+    SCOPED_TRACE(cerrarVentana ? "ventana cerrada" : "Esc");
+    proveedor_->Reiniciar();
+    TYappy::ClearState();
+    Servicio({"PENDING"});
+    TSolicitudPago s;
+    s.Proveedor = TProveedorPago::Yappy;
+    s.Importe = Currency::FromInt(250);
+    s.Etiqueta = "$250.00";
+    AlAbrirseDialogoDe<TfrmConfirmarYappy>([&](TfrmConfirmarYappy& d) {
+      ASSERT_TRUE(Hasta([&] { return d.BarcodeQR1->isVisible() && Consultas() > 0; }));
+      // Paid at Yappy from now on. The worker's next answer can reach the
+      // dialog only through its event loop, after the cancel below.
+      proveedor_->Reiniciar();
+      proveedor_->Guion("GET", "/v1/transaction/TX-9",
+                        {R::Respuesta(200, {{"body", {{"status", "COMPLETED"}}}}, true)});
+      proveedor_->Guion("DELETE", "/v1/session/device", {R::Respuesta(200, ordered_json::object(), true)});
+      if (cerrarVentana)
+        d.close();
+      else
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    const TRespuestaPago r = ProveedoresPagoSistema().Confirmar(s);
+    EXPECT_EQ(r.Resultado, 1);
+    EXPECT_EQ(r.Id, "TX-9");
+    EXPECT_EQ(r.Estado, "");
+    EXPECT_EQ(proveedor_->Peticiones("DELETE", "/v1/session/device").size(), 1u) << "the cancel was sent";
   }
 }
 

@@ -85,6 +85,15 @@ void TfrmConfirmarYappy::reject() { actCancelarExecute(); }
 void TfrmConfirmarYappy::actCancelarExecute() {
   EstadoDisplayMP(7);
   const bool concedido = !TYappy::EstaConfigurado() || TYappy::CerrarSesion();
+  // The customer may have paid the code shown before the cancel reached
+  // Yappy, and the worker's last answer may not have reached this dialog:
+  // the transaction's status after the cancel decides, and a completed
+  // payment is taken, never dropped.
+  if (!transaccionMostrada_.empty() && TYappy::ObtenerEstadoTransaccion(transaccionMostrada_).status == "COMPLETED") {
+    LogDebug("Yappy: el pago " + transaccionMostrada_ + " se completó antes de la cancelación");
+    Final("COMPLETED");
+    return;
+  }
   if (!concedido) {
     lblEstado->setText("El pago enviado no puede ser cancelado. Cancelelo manualmente en el dispositivo.");
     lblEstado->show();
@@ -109,7 +118,8 @@ void TfrmConfirmarYappy::closeEvent(QCloseEvent* e) {
     actCancelarExecute();
     // Closing the window closes it even when the service refused the cancel
     // (the status says "CONFLICT"); it never stays open with nobody polling.
-    if (result() != mrCancel) done(mrCancel);
+    // A payment the cancel found completed stays taken.
+    if (result() != mrCancel && result() != mrOk) done(mrCancel);
   }
   Detener();
   TfrmMarcoConfirmarMP::closeEvent(e);
@@ -121,6 +131,9 @@ void TfrmConfirmarYappy::Mensaje(const std::string& texto) {
 }
 
 void TfrmConfirmarYappy::MostrarQR(const std::string& qr) {
+  // The code handed over is this transaction's (the worker asked it just
+  // now): a cancel asks Yappy for its status.
+  transaccionMostrada_ = TYappy::TransaccionId();
   try {
     BarcodeQR1->setPixmap(QPixmap::fromImage(GenerarQR(qr, 192).scaled(192, 192, Qt::KeepAspectRatio)));
     BarcodeQR1->show();

@@ -9,6 +9,9 @@
 // Without the branch's keys and the device id it starts nothing. Esc (or
 // "Cancelar") closes the session at Yappy: granted, Estado "CANCELED" and
 // 2; refused, the notice, Estado "CONFLICT", and the dialog stays open.
+// Either way the cancel then reads the status of the transaction whose code
+// it showed: a payment Yappy completed before the cancel reached it closes
+// the dialog with 1 and its transaction, as the worker would have.
 //
 // The caller writes lblTotal, Importe and Referencia before showing it and
 // reads IdPago, Estado, Descripcion and Resultado after it closes.
@@ -64,4 +67,6 @@ class TfrmConfirmarYappy : public TfrmMarcoConfirmarMP, public IVistaYappy {
   std::atomic<bool> cerrando_{false};
   std::unique_ptr<TConfirmarYappyThread> hilo_;
   bool iniciado_ = false;
+  // The transaction of the QR code on screen ("" before one is shown).
+  std::string transaccionMostrada_;
 };
