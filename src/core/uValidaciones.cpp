@@ -36,6 +36,9 @@ constexpr size_t kLargoMaximoEmail = 254;
 
 bool EsDigito(char c) { return c >= '0' && c <= '9'; }
 
+// ASCII only, whatever the process locale.
+bool EsLetraODigito(char c) { return EsDigito(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 bool TodoDigitos(const std::string& s) {
   for (char c : s)
     if (!EsDigito(c)) return false;
@@ -252,6 +255,7 @@ double LeerNumeroBalanza(const std::string& texto) {
   const char separador = recortado.find('.') != std::string_view::npos ? '.' : ',';
   std::string numero;
   bool hayPunto = false;
+  bool negativo = recortado.front() == '-';
   enum { kAntes, kDentro, kDespues } estado = kAntes;
   for (size_t i = 0; i < recortado.size(); ++i) {
     const char c = recortado[i];
@@ -264,6 +268,15 @@ double LeerNumeroBalanza(const std::string& texto) {
       // Digits after the number ended are a second number: no single
       // weight can be told from the reply, so it is none.
       if (estado == kDespues) return -1;
+      // Scales that write status fields first put the sign right before the
+      // weight ("ST,GS,-  0.250kg"): a "-" there, blanks between, makes it
+      // negative (never 0.250 kg taken from a pan below zero). A "-" within
+      // a word ("x-5") is no sign.
+      if (estado == kAntes) {
+        size_t j = i;
+        while (j > 0 && recortado[j - 1] == ' ') --j;
+        if (j > 0 && recortado[j - 1] == '-' && (j == 1 || !EsLetraODigito(recortado[j - 2]))) negativo = true;
+      }
       estado = kDentro;
       if (punto) hayPunto = true;
       numero += digito ? c : '.';
@@ -275,7 +288,6 @@ double LeerNumeroBalanza(const std::string& texto) {
   double v = 0;
   const auto r = std::from_chars(numero.data(), numero.data() + numero.size(), v, std::chars_format::fixed);
   if (r.ec != std::errc() || r.ptr != numero.data() + numero.size()) return -1;
-  const bool negativo = recortado.front() == '-';
   return negativo ? -v : v;
 }
 

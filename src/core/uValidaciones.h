@@ -55,7 +55,9 @@ void DecodificarCodigoBalanza(const std::string& codigo, std::string& codigoProd
 
 // The number in a scale's answer: its digits with the decimal point (the
 // first "." or, when the answer has none, the first ","), negative with a
-// leading "-"; letters, units and status characters around it are ignored.
+// leading "-" or a "-" right before the number (blanks between) that is not
+// within a word, as in "ST,GS,-  0.250kg"; letters, units and status
+// characters around it are ignored.
 // -1 when it holds no digit, or two separate numbers (such as "12 1.250").
 double LeerNumeroBalanza(const std::string& texto);
 

@@ -212,13 +212,17 @@ TEST(Validaciones, LeerNumeroBalanza) {
       {"-0.500", -0.5},
       {" -1.5 kg\r", -1.5},
       {"ST,GS,  0.750 kg", 0.75},
-      {"x-5", 5},          // a minus sign not in front is ignored
-      {"1,500", 1.5},      // without a dot the comma is the decimal mark
+      // The sign stands before the weight, after the status fields.
+      {"ST,GS,-  0.250kg", -0.25},
+      {"ST,NT,- 1.250 kg", -1.25},
+      {"US,GS,-0.010kg", -0.01},
+      {"x-5", 5},      // a minus sign within a word is no sign
+      {"1,500", 1.5},  // without a dot the comma is the decimal mark
       {"0,5 kg", 0.5},
       {"ST,GS,+001,250kg", 1.25},
-      {"1,250.5", -1},     // with a dot the comma separates: two numbers
-      {"1.2.3", -1},       // a second dot ends the number: two numbers
-      {"12 1.250", -1},    // two numbers are no weight, never 121.25
+      {"1,250.5", -1},   // with a dot the comma separates: two numbers
+      {"1.2.3", -1},     // a second dot ends the number: two numbers
+      {"12 1.250", -1},  // two numbers are no weight, never 121.25
       {std::string("\x02") + "1250", 1250},
       {"5.", 5},
       {".5", 0.5},

@@ -15,6 +15,7 @@
 #include "core/uValidaciones.h"
 #include "sale/EntradaPrueba.h"
 #include "sale/uEntradaProducto.h"
+#include "support/BalanzaContinuaPrueba.h"
 #include "support/SocatPty.h"
 #include "support/TestUtil.h"
 
@@ -325,6 +326,45 @@ TEST_F(VentaEnCurso, BalanzaSerialPorPseudoTerminal) {
   EXPECT_EQ(Lineas(), (std::vector<P>{{C("2.5"), C("30")}}));
   ASSERT_FALSE(estados.empty());
   EXPECT_EQ(estados.back(), "");
+}
+
+// A streaming scale that writes its status fields before the weight
+// ("ST,GS,-  0.250kg"): a weight below zero (a tare heavier than the goods
+// on the pan) is no weight, never 0.250 kg sold; the same frame with "+" is.
+TEST_F(VentaEnCurso, BalanzaContinuaConSignoTrasElEstado) {
+  LocalPOS.UsarBalanza = true;
+  LocalPOS.ModoSerialBalanza = 0;
+  LocalPOS.LimiteDePesoBalanza = 15;
+  Catalogo();
+  venta->LeerPeso = [](const std::function<void(const std::string&)>& estado) { return LeerPesoEnBalanza(estado); };
+  const struct {
+    const char* trama;
+    std::vector<P> lineas;  // empty: refused with the scale's notice
+  } casos[] = {
+      {"ST,GS,+  0.250kg\r", {{C("0.25"), C("30")}}},
+      {"ST,GS,-  0.250kg\r", {}},
+      {"ST,NT,- 1.250 kg\r", {}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.trama);
+    venta->VaciarRenglones();
+    TSocatPty pty(CarpetaDePrueba());
+    TBalanzaContinua balanza(pty.ExtremoA(), c.trama);
+    LocalPOS.PuertoSerialBalanza = pty.ExtremoB();
+    Posicionar("F");
+    if (!c.lineas.empty()) {
+      ASSERT_NE(venta->AgregarProducto(false), nullptr);
+    } else {
+      try {
+        venta->AgregarProducto(false);
+        ADD_FAILURE() << "sin error";
+      } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), TVentaEnCurso::kMensajeBalanzaSinLectura);
+      }
+    }
+    EXPECT_EQ(Lineas(), c.lineas);
+    EXPECT_EQ(tabla.RecordCount(), static_cast<int>(c.lineas.size()));
+  }
 }
 
 TEST_F(VentaEnCurso, EliminarPideSupervisorYRegistraElMotivo) {
