@@ -163,14 +163,18 @@ bool PrintBarCode(IPantallaEtiquetas& pantalla, TTrabajoImpresion& trabajo) {
   }
   pantalla.AsignarInformacion("Codigo: " + codigo);
 
-  Currency importe = Currency::FromDouble(producto->rPrecioU) * Currency::FromRaw(peso / 100);
-  // A code that carries the amount is charged as the till reads it (cut to
-  // the code's decimals): the label shows that same amount.
-  if (LocalPOS.CodeBarContiene != 1 && !codigo.empty()) {
+  const Currency precio = Currency::FromDouble(producto->rPrecioU);
+  Currency importe = precio * Currency::FromRaw(peso / 100);
+  // The till charges what it reads from the code: the amount it carries (cut
+  // to the code's decimals), or the price times the weight it carries (cut
+  // to the gram, so 1,2345 kg typed is 1.234 kg charged). The label shows
+  // that same amount.
+  if (!codigo.empty()) {
     std::string plu;
     Currency cantidad, leido;
     DecodificarCodigoBalanza(codigo, plu, cantidad, leido);
-    if (leido != Currency()) importe = leido;
+    if (LocalPOS.CodeBarContiene != 1 && leido != Currency()) importe = leido;
+    if (LocalPOS.CodeBarContiene == 1 && cantidad != Currency()) importe = precio * cantidad;
   }
   std::vector<TMarcadorImpresora> valores;
   for (size_t i = 0; i < 4; ++i)

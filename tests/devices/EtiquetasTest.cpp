@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/uValidaciones.h"
 #include "devices/DispositivosPrueba.h"
 #include "devices/PantallaPesajePrueba.h"
 #include "devices/uEtiquetas.h"
@@ -149,6 +150,41 @@ TEST_F(Etiquetas, MarcasDeCaracteresYAnchoDeVeinte) {
     ASSERT_EQ(impresoras.Trabajos().size(), 1u);
     // Wrapped at 20; an unfinished marker is left as written.
     EXPECT_EQ(Unir(impresoras.Trabajos()[0].elementos), "QUESO CREMOSO DE |CAMPO\n[char27\n");
+  }
+}
+
+// A code that carries the weight holds it to the gram: the label's total is
+// the price times that weight, what the till charges when it reads the code
+// back, not the price times every decimal typed on the keypad.
+TEST_F(Etiquetas, ElTotalDeUnCodigoConPesoEsElQueCobraLaCaja) {
+  ArchivoEtiqueta("Total", "[char27]{TOTAL}|{CODIGO}");
+  LocalPOS.CodeBarContiene = 1;
+  const struct {
+    const char* peso;
+    double precio;
+    const char* etiqueta;
+    const char* cantidad;  // the weight the till reads from the code
+  } casos[] = {
+      {"1,2345", 1000, "\x1b$1,234.00|2000123012346\n", "1.234"},  // was $1,234.50
+      {"0.0625", 99.99, "\x1b$6.20|2000123000626\n", "0.062"},     // was $6.25
+      {"1.250", 100, "\x1b$125.00|2000123012506\n", "1.25"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.peso);
+    ImpresorasFalsas impresoras({"Etiquetas"});
+    PantallaPesajePrueba p;
+    p.tipo = "Total";
+    p.peso = c.peso;
+    p.producto->rPrecioU = c.precio;
+    ImprimirEtiquetaPesaje(p, impresoras);
+    ASSERT_EQ(impresoras.Trabajos().size(), 1u);
+    const std::string etiqueta = Unir(impresoras.Trabajos()[0].elementos);
+    EXPECT_EQ(etiqueta, c.etiqueta);
+    std::string plu;
+    Currency cantidad, importe;
+    DecodificarCodigoBalanza(etiqueta.substr(etiqueta.find('|') + 1, 13), plu, cantidad, importe);
+    EXPECT_EQ(plu, "00123");
+    EXPECT_EQ(cantidad, Currency::FromDouble(std::stod(c.cantidad)));
   }
 }
 
