@@ -433,13 +433,22 @@ bool TVentaEnCurso::LocalizarProducto(const std::string& C, Currency& Lq, Curren
     soloImporte = true;
   }
   const std::string recordado = Productos.IsEmpty() ? std::string() : Texto(Productos, "id");
+  const bool etiqueta = Lq > Currency() || La > Currency();
+  // Nothing found: the list is emptied, so no product is current.
+  const auto ninguno = [this] {
+    filtroActivos_ = false;
+    Productos.SetFilter([](const TDataSet&) { return false; });
+    Productos.SetFiltered(true);
+    Productos.First();
+    ListaVisible = false;
+  };
   bool encontrado = false;
   try {
     FiltrarActivos();
     if (LocalPOS.BuscarSoloCodigoDeBarras) {
       CantidadIngresada = true;
       const std::string s = QuitarCerosIzquierda(RecortarBlancos(codigo));
-      if (Lq > Currency() || La > Currency()) {
+      if (etiqueta) {
         encontrado = LocalizarExacto("sCodProducto", codigo) || LocalizarExacto("sCodProducto", s);
       } else {
         for (const char* c : kColumnasEan) {
@@ -447,13 +456,7 @@ bool TVentaEnCurso::LocalizarProducto(const std::string& C, Currency& Lq, Curren
           if (encontrado) break;
         }
       }
-      if (!encontrado) {
-        filtroActivos_ = false;
-        Productos.SetFilter([](const TDataSet&) { return false; });
-        Productos.SetFiltered(true);
-        Productos.First();
-        ListaVisible = false;
-      }
+      if (!encontrado) ninguno();
       return encontrado;
     }
     const std::string prefijo = LocalPOS.CodeBarIncio;
@@ -467,7 +470,13 @@ bool TVentaEnCurso::LocalizarProducto(const std::string& C, Currency& Lq, Curren
     if (!encontrado)
       for (const char* c : kColumnasEan)
         if ((encontrado = LocalizarExacto(c, codigo))) break;
-    if (!encontrado) {
+    if (!encontrado && etiqueta) {
+      // A scale label names its product by code: a code that is no product
+      // sells nothing, never the product a search of names and codes lists
+      // first (a code beginning like it, a barcode holding it) at the
+      // label's weight or amount.
+      ninguno();
+    } else if (!encontrado) {
       FiltrarTexto(codigo, false);
       if (!recordado.empty()) Productos.Locate("id", {TValor::Texto(recordado)});
     }

@@ -143,6 +143,11 @@ TEST_F(VentaEnCurso, EtiquetasDeBalanza) {
   Producto(Prod("3", "99998", "Importe", "U", "F", 0));
   // A product whose barcode is a label must not win over the label's code.
   Producto(Prod("4", "X", "Trampa", "P", "F", 1, 100, "2001234015004"));
+  // Products the name and code search would find for the product codes of
+  // labels that are in no product: a code that begins with one, a barcode
+  // that holds the other.
+  Producto(Prod("5", "077771", "Empieza como la etiqueta", "P", "T", 500));
+  Producto(Prod("6", "Y", "Contiene la etiqueta", "P", "T", 800, 100, "7790999901234"));
   const struct {
     const char* etiqueta;
     int contiene, formato;
@@ -162,6 +167,13 @@ TEST_F(VentaEnCurso, EtiquetasDeBalanza) {
       // (the old reading: 1.500 kg, and 1.000 kg with "50X" read as 0).
       {"2001234015003", 1, 1, {}},
       {"20012340150X4", 1, 1, {}},
+      // A label whose product code is in no product sells nothing: never
+      // the product the search happens to list with the label's weight or
+      // amount.
+      {"2007777015006", 1, 1, {}},
+      {"2007777015006", 0, 1, {}},
+      {"2009999015000", 1, 1, {}},
+      {"2009999015000", 0, 1, {}},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.etiqueta) + " contiene " + std::to_string(c.contiene));
