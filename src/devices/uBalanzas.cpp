@@ -1,6 +1,8 @@
 #include "devices/uBalanzas.h"
 
+#include <sys/stat.h>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -8,10 +10,11 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
-#include <sys/stat.h>
 
 #include "core/globales.h"
+#include "core/uFormatosMoneda.h"
 #include "core/uJSONConfig.h"
+#include "platform/Currency.h"
 #include "platform/Json.h"
 
 std::vector<std::unique_ptr<TBalanza>> ListaBalanzas;
@@ -140,6 +143,19 @@ void GuardarBalanzas() {
   } catch (const std::exception& e) {
     LogError(std::string("GuardarBalanzas: ") + e.what());
   }
+}
+
+std::optional<int64_t> PrecioParaBalanza(double precio, int decimales) {
+  if (!std::isfinite(precio) || precio < 0 || decimales < 0 || decimales > 2) return std::nullopt;
+  Currency importe;
+  try {
+    importe = RedondearMoneda(Currency::FromDouble(precio), decimales);
+  } catch (const std::exception&) {
+    return std::nullopt;  // no amount of money holds it
+  }
+  int64_t unidad = Currency::kEscala;
+  for (int i = 0; i < decimales; ++i) unidad /= 10;
+  return importe.Raw() / unidad;
 }
 
 const std::vector<TModeloBalanza>& ModelosBalanza() { return kModelos; }

@@ -3,7 +3,9 @@
 // process-wide list ListaBalanzas, kept in "balanzas.json" in the data
 // folder (one file for the whole installation), and the table of scale
 // models, the one place of their codes, names, letters, speeds and routes.
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,3 +80,11 @@ struct TPuertosBalanza {
   int Systel = 10001;
 };
 extern TPuertosBalanza PuertosBalanza;
+
+// A price as a scale's record carries it: a whole number of units of its
+// last decimal (`decimales` 0 whole units, 1 tenths, 2 cents), rounded as the
+// till rounds the price it charges (to four decimals, then halves away from
+// zero), so 1.005 is 101 cents, as the till's 1.01, never the 100 that
+// 1.005 x 100 gives in binary floating point. Nothing for a price that is
+// negative or no finite amount of money.
+std::optional<int64_t> PrecioParaBalanza(double precio, int decimales);

@@ -23,17 +23,26 @@ bool Cabe(double v, int ancho) {
   return std::round(v) < std::pow(10.0, ancho);
 }
 
+// Whether a price in the units of its field goes into `ancho` digits.
+bool CabePrecio(int64_t v, int ancho) { return v >= 0 && static_cast<double>(v) < std::pow(10.0, ancho); }
+
 std::string Pesable(bool p) { return p ? "P" : "N"; }
 
 // The price range of models 1 and 4 (0: cents, 1: tenths, 2: whole units)
 // and the value sent in its six-digit field: the finest range whose ROUNDED
 // value fits, so that a price just under a threshold (99,999.99) goes in the
-// next range instead of overflowing the field.
-std::pair<int, double> RangoPrecioSeisCifras(double precio) {
-  if (Cabe(precio * 100, 6)) return {0, precio * 100};
-  if (Cabe(precio * 10, 6)) return {1, precio * 10};
-  return {2, precio};
+// next range instead of overflowing the field. Nothing for a price no
+// record can carry.
+std::optional<std::pair<int, int64_t>> RangoPrecioSeisCifras(double precio) {
+  for (int rango = 0; rango < 3; ++rango) {
+    const std::optional<int64_t> v = PrecioParaBalanza(precio, 2 - rango);
+    if (!v) return std::nullopt;
+    if (CabePrecio(*v, 6) || rango == 2) return std::pair{rango, *v};
+  }
+  return std::nullopt;
 }
+
+std::string NPrecio(int ancho, int64_t v) { return NumeroConCeros(ancho, static_cast<double>(v)); }
 
 }  // namespace
 
@@ -114,46 +123,52 @@ std::string TramaKretz(const std::string& registroConChecksum, bool crlf) {
 
 std::optional<std::string> ArmarRegistroProductoKretz(int modelo, const TProductoKretz& p) {
   const int codigo = p.Codigo;
-  if (codigo < 0 || codigo > 999999 || !std::isfinite(p.Precio) || p.Precio < 0) return std::nullopt;
-  const double centavos = p.Precio * 100;
+  const std::optional<int64_t> enCentavos = PrecioParaBalanza(p.Precio, 2);
+  if (codigo < 0 || codigo > 999999 || !enCentavos) return std::nullopt;
+  const int64_t centavos = *enCentavos;
   const std::string& nombre = p.Nombre;
   const std::string cabeza = "012005";
   switch (modelo) {
     case 0:
-      if (!Cabe(centavos, 6)) return std::nullopt;
+      if (!CabePrecio(centavos, 6)) return std::nullopt;
       return AgregarChecksumKretz("H" + cabeza + N(6, codigo) + T(nombre, 16) + N(6, codigo) + Pesable(p.Pesable) +
-                                  N(6, centavos) + "000");
+                                  NPrecio(6, centavos) + "000");
     case 1: {
-      const auto [rango, precio] = RangoPrecioSeisCifras(p.Precio);
+      const auto rangoPrecio = RangoPrecioSeisCifras(p.Precio);
+      if (!rangoPrecio) return std::nullopt;
+      const auto [rango, precio] = *rangoPrecio;
       const std::string letra(1, "PDB"[rango]);
-      if (!Cabe(precio, 6)) return std::nullopt;
-      return AgregarChecksumKretz("J" + cabeza + N(6, codigo) + T(nombre, 16) + letra + N(6, precio) + "000");
+      if (!CabePrecio(precio, 6)) return std::nullopt;
+      return AgregarChecksumKretz("J" + cabeza + N(6, codigo) + T(nombre, 16) + letra + NPrecio(6, precio) + "000");
     }
     case 3:
-      if (!Cabe(codigo, 5) || !Cabe(centavos, 6)) return std::nullopt;
+      if (!Cabe(codigo, 5) || !CabePrecio(centavos, 6)) return std::nullopt;
       return AgregarChecksumKretz("C" + cabeza + N(6, codigo) + "001000" + T(nombre, 26) + T(nombre, 26) +
-                                  N(5, codigo) + Pesable(p.Pesable) + "0000000" + N(6, centavos) +
+                                  N(5, codigo) + Pesable(p.Pesable) + "0000000" + NPrecio(6, centavos) +
                                   "0000000000000000000000000000000000010000000010000000");
     case 4: {
-      const auto [rango, precio] = RangoPrecioSeisCifras(p.Precio);
+      const auto rangoPrecio = RangoPrecioSeisCifras(p.Precio);
+      if (!rangoPrecio) return std::nullopt;
+      const auto [rango, precio] = *rangoPrecio;
       const std::string digito(1, static_cast<char>('0' + rango));
-      if (!Cabe(codigo, 5) || !Cabe(precio, 6) || !Cabe(p.DiasConsumoPreferente, 2) || !Cabe(p.DiasVencimiento, 3))
+      if (!Cabe(codigo, 5) || !CabePrecio(precio, 6) || !Cabe(p.DiasConsumoPreferente, 2) ||
+          !Cabe(p.DiasVencimiento, 3))
         return std::nullopt;
       return AgregarChecksumKretz("C" + cabeza + N(6, codigo) + "001000" + T(nombre, 26) + T(nombre, 26) +
                                   N(5, codigo) + Pesable(p.Pesable) + "00000" + N(2, p.DiasConsumoPreferente) +
-                                  N(6, precio) + "00000000000" + digito + "0000000000000000000000010000000" +
+                                  NPrecio(6, precio) + "00000000000" + digito + "0000000000000000000000010000000" +
                                   (p.ImprimirFechaEnvasado ? "0" : "1") + "0" + N(3, p.DiasVencimiento) + "0000");
     }
     case 5:
-      if (!Cabe(codigo, 5) || !Cabe(centavos, 15)) return std::nullopt;
+      if (!Cabe(codigo, 5) || !CabePrecio(centavos, 15)) return std::nullopt;
       return AgregarChecksumKretz("C" + cabeza + N(6, codigo) + "001000" + T(nombre, 26) + T(nombre, 26) +
-                                  N(5, codigo) + Pesable(p.Pesable) + N(15, centavos) +
+                                  N(5, codigo) + Pesable(p.Pesable) + NPrecio(15, centavos) +
                                   "0000000000010000000000000000");
     case 7:
-      if (!Cabe(codigo, 5) || !Cabe(centavos, 6) || !Cabe(p.DiasVencimiento, 3)) return std::nullopt;
+      if (!Cabe(codigo, 5) || !CabePrecio(centavos, 6) || !Cabe(p.DiasVencimiento, 3)) return std::nullopt;
       return AgregarChecksumKretzSimple("0110" + N(6, codigo) + "001001" + T(nombre, 26) + "0" +
-                                        (p.Pesable ? "0" : "1") + N(5, codigo) + "000000000000" + N(6, centavos) +
-                                        N(6, centavos) + "000000000000" + N(3, p.DiasVencimiento) + "0000" +
+                                        (p.Pesable ? "0" : "1") + N(5, codigo) + "000000000000" + NPrecio(6, centavos) +
+                                        NPrecio(6, centavos) + "000000000000" + N(3, p.DiasVencimiento) + "0000" +
                                         T(nombre, 26));
     default:
       return std::nullopt;
@@ -204,8 +219,9 @@ std::string ArmarRegistroPLUKretz(const std::string& letra, int equipo, const st
   char nn[8];
   std::snprintf(nn, sizeof nn, "%.2d", equipo);
   const std::string cabeza = letra + nn + "2005";
-  if (!std::isfinite(precio) || precio < 0) return {};
-  const double centavos = std::nearbyint(precio * 100);  // ties to even in the default rounding mode
+  const std::optional<int64_t> enCentavos = PrecioParaBalanza(precio, 2);
+  if (!enCentavos) return {};
+  const int64_t centavos = *enCentavos;
   int64_t cod = 0;
   try {
     size_t usado = 0;
@@ -217,10 +233,11 @@ std::string ArmarRegistroPLUKretz(const std::string& letra, int equipo, const st
   if (cod < 0 || !Cabe(static_cast<double>(cod), 6)) return {};
   const std::string dec = std::to_string(2 - decimales);
   if (letra == "F") {
-    if (!Cabe(centavos, 5)) return {};
-    return cabeza + T(nombre, 36) + "0" + Pesable(pesable) + N(5, centavos) + "000000" + "000000" +
+    if (!CabePrecio(centavos, 5)) return {};
+    return cabeza + T(nombre, 36) + "0" + Pesable(pesable) + NPrecio(5, centavos) + "000000" + "000000" +
            N(6, static_cast<double>(cod)) + "00000" + "01" + "000" + "000" + dec;
   }
-  if (!Cabe(centavos, 6)) return {};
-  return cabeza + N(6, static_cast<double>(cod)) + T(nombre, 26) + N(6, centavos) + Pesable(pesable) + "000000" + dec;
+  if (!CabePrecio(centavos, 6)) return {};
+  return cabeza + N(6, static_cast<double>(cod)) + T(nombre, 26) + NPrecio(6, centavos) + Pesable(pesable) + "000000" +
+         dec;
 }

@@ -35,12 +35,12 @@ std::string TramaReportTV(const std::string& cuerpo) {
 }
 
 std::optional<std::string> RegistroProductoReportTV(const TProductoReportTV& p) {
-  if (p.Codigo < 0 || p.Codigo > 99999 || !std::isfinite(p.Precio)) return std::nullopt;
-  const long long centesimos = std::llround(p.Precio * 100);
-  if (centesimos < 0 || centesimos > 999999) return std::nullopt;
+  if (p.Codigo < 0 || p.Codigo > 99999) return std::nullopt;
+  const std::optional<int64_t> centesimos = PrecioParaBalanza(p.Precio, 2);
+  if (!centesimos || *centesimos > 999999) return std::nullopt;
   const std::string nombre = TextoConAncho(AMayusculas(p.Nombre), 26);
   return "012005" + NumeroConCeros(6, p.Codigo) + "001000" + nombre + nombre + NumeroConCeros(5, p.Codigo) +
-         (p.Unidad ? "N" : "P") + NumeroConCeros(6, static_cast<double>(centesimos)) + "0000000001" + "1";
+         (p.Unidad ? "N" : "P") + NumeroConCeros(6, static_cast<double>(*centesimos)) + "0000000001" + "1";
 }
 
 TSubidaReportTV::TSubidaReportTV(TDataSet& productos, std::vector<TDataSet::Bookmark> filas, TSalidaSubida& salida)

@@ -40,14 +40,13 @@ std::string FechaHoraSystel() {
 
 namespace {
 
-// A price scaled to the barcode decimals, rounded (halves away from zero);
-// nothing when it is negative or needs more than six digits.
+// A price scaled to the barcode decimals (whole units, tenths, or cents for
+// two or more), rounded as the till rounds it; nothing when it is negative
+// or needs more than six digits.
 std::optional<long long> PrecioEscalado(double precio, int decimales) {
-  const double factor = decimales == 0 ? 1 : decimales == 1 ? 10 : 100;
-  if (!std::isfinite(precio)) return std::nullopt;
-  const long long v = std::llround(precio * factor);
-  if (v < 0 || v > 999999) return std::nullopt;
-  return v;
+  const std::optional<int64_t> v = PrecioParaBalanza(precio, decimales == 0 ? 0 : decimales == 1 ? 1 : 2);
+  if (!v || *v > 999999) return std::nullopt;
+  return *v;
 }
 
 }  // namespace

@@ -127,6 +127,35 @@ TEST(RegistrosKretz, CamposQueDependenDelProducto) {
   EXPECT_EQ(ArmarRegistroProductoKretz(0, p)->substr(13, 16), "PAN             ");
 }
 
+// A price with a half cent (1.005, as a markup leaves it) is charged by the
+// till at the cent above (1.01): every record carries that cent, never the
+// one binary floating point drops (1.005 x 100 is 100.4999...) nor an even
+// one (0.125 at 13 cents, not 12).
+TEST(RegistrosKretz, PreciosComoLosCobraLaCaja) {
+  const struct {
+    double precio;
+    const char* centavos;  // six digits
+  } precios[] = {{1.005, "000101"}, {0.285, "000029"}, {10.075, "001008"}, {0.125, "000013"}, {12.5, "001250"}};
+  const struct {
+    int modelo;
+    size_t posicion;  // of the six-digit price (model 5: the last six of 15)
+  } modelos[] = {{0, 36}, {1, 30}, {3, 84}, {4, 84}, {5, 86}, {7, 61}};
+  for (const auto& pr : precios) {
+    SCOPED_TRACE(pr.precio);
+    TProductoKretz p = Producto();
+    p.Precio = pr.precio;
+    for (const auto& m : modelos) {
+      SCOPED_TRACE(m.modelo);
+      const auto r = ArmarRegistroProductoKretz(m.modelo, p);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->substr(m.posicion, 6), pr.centavos);
+    }
+    EXPECT_EQ(ArmarRegistroPLUKretz("H", 1, "77", "Pan", true, pr.precio, 2).substr(39, 6), pr.centavos);
+    EXPECT_EQ(ArmarRegistroPLUKretz("F", 1, "77", "Pan", true, pr.precio, 2).substr(45, 5),
+              std::string(pr.centavos).substr(1));
+  }
+}
+
 TEST(RegistrosKretz, NoSeArmaLoQueNoCabeEnSuCampo) {
   const struct {
     const char* caso;

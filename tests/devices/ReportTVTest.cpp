@@ -46,6 +46,7 @@ TEST(ReportTVRegistros, RegistroDeProducto) {
       {"por peso", {42, "Manzana", 12.5, false}, "000042", "00042", "001250", 'P'},
       {"por unidad", {42, "Manzana", 0, true}, "000042", "00042", "000000", 'N'},
       {"el mayor", {99999, "Pan", 9999.99, false}, "099999", "99999", "999999", 'P'},
+      {"medio centavo", {42, "Manzana", 1.005, false}, "000042", "00042", "000101", 'P'},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
@@ -112,6 +113,21 @@ TEST_F(SubidaReportTV, TodoAceptadoNadaOmitidoNoDaResumen) {
   EXPECT_EQ(s.Correctos(), 1);
   EXPECT_TRUE(guion.mensajes.empty());
   EXPECT_TRUE(guion.preguntas.empty());
+}
+
+// The upload sends the price of the row as the till charges it: 10.075 is
+// 10.08 at the till, 1008 cents at the scale (not 1007).
+TEST_F(SubidaReportTV, ElPrecioLlegaComoLoCobraLaCaja) {
+  AgregarProducto(productos, "42", "Manzana", 10.075);
+  Sim balanza(Acepta());
+  PuertosBalanza.ReportTV = balanza.Puerto();
+  TSubidaReportTV s(productos, FilasMarcadas(productos), lista);
+  s.ActualizarReportTVKretzTCP("127.0.0.1");
+  const V c = Cuerpos(balanza);
+  ASSERT_EQ(c.size(), 7u);
+  EXPECT_EQ(c[4].substr(6, 6), "000042");
+  EXPECT_EQ(c[4].substr(76, 6), "001008");
+  EXPECT_EQ(s.Correctos(), 1);
 }
 
 TEST_F(SubidaReportTV, FallidosDanElResumenConAmbasCuentas) {

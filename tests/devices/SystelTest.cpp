@@ -71,6 +71,9 @@ TEST(SystelMensajes, RegistroPLU) {
       {"dias negativos", {1, "Pan", 1, 0, -3, false}, 2, "000100", "000100", "0000", 'P'},
       {"dias de mas", {1, "Pan", 1, 0, 12000, false}, 2, "000100", "000100", "9999", 'P'},
       {"el mayor precio", {1, "Pan", 9999.99, 0, 0, false}, 2, "999999", "999999", "0000", 'P'},
+      // Half cents go up, as the till charges them (1.005 x 100 is
+      // 100.4999... in binary floating point).
+      {"medio centavo", {42, "Manzana", 1.005, 0.285, 0, false}, 2, "000101", "000029", "0000", 'P'},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
