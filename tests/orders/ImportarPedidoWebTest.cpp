@@ -7,7 +7,7 @@
 
 #include "PedidosPrueba.h"
 #include "orders/uImportarPedidoWeb.h"
-#include "restserver/OtraEstacionPrueba.h"
+#include "support/OtraEstacionPrueba.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "orders/uQRMesas.h"
-#include "restserver/OtraEstacionPrueba.h"
 #include "restserver/PedidosServidorPrueba.h"
 #include "restserver/uhttp.h"
+#include "support/OtraEstacionPrueba.h"
 
 namespace {
 
