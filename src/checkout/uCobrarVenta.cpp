@@ -242,7 +242,7 @@ void TCobrarVenta::SolicitarCAEEnHilo() {
   trabajo->SinPreguntas = SinPreguntas;
   trabajo->TipoComprobante = TipoComprobante;
   trabajo->NCNumero = NCNumero;
-  trabajo->Total = Total.ToDouble();
+  trabajo->Total = TotalComprobante().ToDouble();
   trabajo->PuntoVenta = PuntoVenta;
   trabajo->UsaCAEA = UsaCAEA;
   trabajo->EsPSP = EsPSP;
@@ -756,7 +756,8 @@ void TCobrarVenta::PrepararImportesCobro(bool EsPrueba, Currency TotalVenta) {
       TextoDescuentoMedioPago = FormCobrar.DescripcionPago;
     }
     if (HayCoeficienteARecargar()) {
-      const Currency recargo = TotalVenta * Coeficiente - TotalVenta;
+      // In cents: the line, the stored voucher and its e-invoice carry it.
+      const Currency recargo = RedondearMoneda(TotalVenta * Coeficiente - TotalVenta, 2);
       // A sales table without the interest column has nowhere to keep a
       // surcharge line: the coefficient goes to the prices.
       const bool conIntereses = VentasConIntereses();

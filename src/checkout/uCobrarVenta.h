@@ -281,7 +281,18 @@ class TCobrarVenta {
   // discount, else empty.
   std::string TextoDescuentoEfectivo, TextoDescuentoMedioPago;
   Currency Coeficiente = Currency::FromInt(1);
+  // The card surcharge line's amount (in cents) and net; EscribirVenta adds
+  // them to Total and Neto when it stores the sale.
   Currency ImporteIntereses, NetoIntereses;
+  // The voucher's total as EscribirVenta stores it (rTotBruto), and so while
+  // its e-invoice is made, before the saving: the amount charged and the
+  // surcharge line, positive also for a credit note (whose lines sum
+  // negative), as the request's lines add up. The QR and the recovery of a
+  // lost authorisation compare with it.
+  Currency TotalComprobante() const {
+    const Currency t = Total + ImporteIntereses;
+    return t < Currency() ? -t : t;
+  }
 
   // ---- Electronic invoice.
   TResultadoFE ResultadoFE;

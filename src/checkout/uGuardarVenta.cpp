@@ -291,7 +291,7 @@ void TCobrarVenta::AgregarFilaVenta() {
   }
   v.fdocumento = ahora_;
   v.fcarga = ahora_;
-  const Currency bruto = Abs(Total + ImporteIntereses);
+  const Currency bruto = TotalComprobante();
   const Currency neto = Abs(Neto + NetoIntereses);
   v.rtotneto = neto;
   v.rtotdescuento = Descuentos;

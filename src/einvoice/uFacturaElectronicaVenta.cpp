@@ -266,7 +266,7 @@ void CargarDatosQR(TCobrarVenta& cobro) {
   std::snprintf(fecha, sizeof fecha, "%04d-%02d-%02d", hoy.tm_year + 1900, hoy.tm_mon + 1, hoy.tm_mday);
   qr.fecha = fecha;
   qr.nroCmp = cobro.NumeroComprobante;
-  qr.importe = cobro.Total;
+  qr.importe = cobro.TotalComprobante();
   const auto cae = CUITANumero(cobro.ResultadoFE.CAE);
   qr.codAut = cae ? static_cast<double>(*cae) : 0;
   cobro.DireccionQR = qr.GenerarURL();
@@ -288,7 +288,7 @@ bool AplicarContingenciaFE(TCobrarVenta& cobro, const std::string& Motivo) {
           const auto r = RecuperarComprobante(
               PuntoVentaAFIP(), cobro.TipoComprobante, u.CbteNro,
               ComprobanteDeVenta(Campo(cobro.dsClientes, "sCUIT"), Campo(cobro.dsClientes, "sDocumento"),
-                                 Campo(cobro.dsClientes, "sCondicionIVA"), cobro.Total));
+                                 Campo(cobro.dsClientes, "sCondicionIVA"), cobro.TotalComprobante()));
           cobro.ResultadoFE.CAE = r.CAE;
           cobro.ResultadoFE.CAEFchVto = r.FchVto;
           cobro.ResultadoFE.Numero = r.Numero;

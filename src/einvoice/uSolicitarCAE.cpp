@@ -162,6 +162,24 @@ namespace {
 
 Currency Centavos(Currency c) { return RedondearMoneda(c, 2); }
 
+// A credit note declares what it gives back as positive amounts. The
+// returned line of an exchange keeps the signs it had in the sale (net,
+// discounts, promotions, taxes and total negative; only its quantity was
+// made positive when the exchange was split): the note takes it with its
+// signs turned, as a returned line of a plain credit note already is.
+TRenglonFE RenglonDeNota(const std::string& codigo, TRenglonFE l) {
+  if (!EsNotaCredito(codigo) || !(l.rNeto < Currency()) || !l.rTotal || !(*l.rTotal < Currency())) return l;
+  l.rNeto = -l.rNeto;
+  l.rDescuentos = -l.rDescuentos;
+  l.rPromociones = -l.rPromociones;
+  l.rPercepcionIVA = -l.rPercepcionIVA;
+  l.rIIBB = -l.rIIBB;
+  l.ValorRG532923 = -l.ValorRG532923;
+  l.rTotal = -*l.rTotal;
+  if (l.rCantidad < 0) l.rCantidad = -l.rCantidad;
+  return l;
+}
+
 }  // namespace
 
 TImportesFE CalcularImportesFE(const std::string& codigo, const std::vector<TRenglonFE>& renglones, Currency rg5329,
@@ -173,7 +191,8 @@ TImportesFE CalcularImportesFE(const std::string& codigo, const std::vector<TRen
   };
   std::map<double, Tasa> tasas;
   Currency exento, interno, iibb, percepcion;
-  for (const auto& l : renglones) {
+  for (const auto& renglon : renglones) {
+    const TRenglonFE l = RenglonDeNota(codigo, renglon);
     const Currency neto = l.rNeto - l.rDescuentos - l.rPromociones;
     iibb += l.rIIBB;
     if (l.rValorImpInterno != Currency()) interno += l.rValorImpInterno.PorFactor(l.rCantidad);
@@ -271,11 +290,14 @@ void AsignarImportesFE(FEDetRequest& d, const std::string& codigo, const TImport
   d.ImpIVA = Dos(i.iva);
   d.MonId = "PES";
   d.MonCotiz = "1.00";
-  if (EsTipoC(codigo)) return;
-  for (const auto& [alicuota, id] : kAlicuotas) {
-    const auto t = i.suma.ObtenerPorAlicuota(alicuota);
-    if (t.Neto > Currency()) d.Iva.push_back({id, Dos(t.Neto), Dos(t.IVA)});
+  if (!EsTipoC(codigo)) {
+    for (const auto& [alicuota, id] : kAlicuotas) {
+      const auto t = i.suma.ObtenerPorAlicuota(alicuota);
+      if (t.Neto > Currency()) d.Iva.push_back({id, Dos(t.Neto), Dos(t.IVA)});
+    }
   }
+  // ImpTrib is the sum of these entries, type C's too (its internal and
+  // RG 5329/23 taxes are 0: they went into its net).
   const std::array<std::tuple<Currency, int16_t, const char*>, 4> otros{{{i.interno, 4, "Impuestos Internos"},
                                                                         {i.rg5329, 9, "RG5329/23"},
                                                                         {i.iibb, 2, "IIBB Prov Salta"},
@@ -471,13 +493,16 @@ void SolicitarCAEWSMTXCA(TFEResult& r, std::string& error, bool& parcial, const 
   const bool tipoA = s.Codigo == "FCA" || s.Codigo == "NCA";
   // One rule for every letter: the net is the line's own (rNeto, without
   // its internal tax) and the amounts those of WSFEv1 in cents; the
-  // provincial tax is the line's DGR rate on that net, and no VAT
+  // provincial tax is the one the line charged (rIIBB, on its net and
+  // internal tax before discounts, as WSFEv1 declares it), or the line's DGR
+  // rate on that net when the line carries no charged amount; no VAT
   // perception is declared. An exempt line goes at 0 % (code 3).
   std::vector<TRenglonFE> lineas = s.Renglones;
   for (auto& l : lineas) {
+    l = RenglonDeNota(s.Codigo, l);
     const Currency importe = ImporteAlicuotaFE(l);
     const Currency neto = l.rNeto - l.rDescuentos - l.rPromociones;
-    l.rIIBB = neto.PorFactor(static_cast<long double>(l.rPorcDGR) / 100);
+    if (!l.rTotal) l.rIIBB = neto.PorFactor(static_cast<long double>(l.rPorcDGR) / 100);
     l.rPercepcionIVA = Currency();
     l.bIVAExento = false;
     if (l.rTotal) l.rTotal = importe + l.rIIBB + l.rValorImpInterno.PorFactor(l.rCantidad);
@@ -654,7 +679,7 @@ void InformarComprobanteCAEA(TFEResult& r, const std::string& codigo, int32_t pu
 
   const std::vector<TRenglonFE> lineas = RenglonesFE(renglones);
   Currency rg5329;
-  for (const auto& l : lineas) rg5329 += l.ValorRG532923;
+  for (const auto& l : lineas) rg5329 += RenglonDeNota(codigo, l).ValorRG532923;
   if (!((codigo == "FCA" || codigo == "NCA") && rg5329 >= Currency::FromInt(3000))) rg5329 = Currency();
   const TImportesFE i = CalcularImportesFE(codigo, lineas, rg5329, r);
 

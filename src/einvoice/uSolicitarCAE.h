@@ -91,7 +91,9 @@ Currency ImporteAlicuotaFE(const TRenglonFE& l);
 // parts' own rounding leaves over goes to the largest rate. The five parts
 // always add up to total and the rates (TSumaIVA) to neto and iva; type C
 // puts the VAT, the untaxed net and the internal and RG 5329/23 taxes in
-// neto. Raises EErrorFEOthers (a rate
+// neto. A credit note's lines count as positive amounts: the returned line
+// of an exchange, whose net and total are negative, is taken with its signs
+// turned. Raises EErrorFEOthers (a rate
 // of a type A, B or M voucher without a service code) and
 // EErrorMontoExcedido (the total reaches rMontoMaximoTicket; r.Aprobado
 // false).
@@ -103,8 +105,9 @@ struct TImportesFE {
 TImportesFE CalcularImportesFE(const std::string& codigo, const std::vector<TRenglonFE>& renglones, Currency rg5329,
                                TFEResult& r);
 // The amount texts, the VAT entries (one per rate with a net above 0, by
-// the service's codes) and the other taxes of a WSFEv1 detail; type C
-// carries neither array.
+// the service's codes) and the other taxes of a WSFEv1 detail, one per part
+// of ImpTrib above 0; type C carries no VAT entries, and its other taxes
+// are its IIBB and VAT perception.
 void AsignarImportesFE(FEDetRequest& d, const std::string& codigo, const TImportesFE& importes);
 // The receiver's document of a WSFEv1 detail {DocTipo, DocNro}: the
 // consumer's document when entered, a valid tax id longer than 10

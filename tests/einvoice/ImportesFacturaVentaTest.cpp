@@ -5,7 +5,10 @@
 // and its total is the amount charged, over WSFEv1 and WSMTXCA.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+
 #include <ctime>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "einvoice/uConvertirPSPaFV.h"
 #include "einvoice/uSoapLector.h"
 #include "sale/uRengVentas.h"
+#include "support/LocalePrueba.h"
 
 namespace {
 
@@ -25,6 +29,7 @@ struct LineaVenta {
   double iva, cantidad, precio;
   double descuento = 0, promocion = 0, promocionPesos = 0, interno = 0, dgr = 0;
   bool exento = false;
+  bool devuelta = false;  // a returned line of a credit note (its total negative)
 };
 
 std::string Dos(Currency c) { return MonedaATextoPunto(c, 2); }
@@ -38,6 +43,15 @@ class ImportesFacturaVenta : public FacturaElectronicaVenta {
   }
   // The lines computed by the sale line's own calculator, paid in cash.
   std::unique_ptr<TCobrarVenta> VentaDe(const std::vector<LineaVenta>& lineas) {
+    const Currency total = Renglones(lineas);
+    Efectivo(RedondearMoneda(total < Currency() ? -total : total, 2).ToDouble());
+    auto c = Cobro();
+    c->EsperaMinimaAfip = std::chrono::milliseconds(0);
+    return c;
+  }
+  // The lines computed by the sale line's own calculator into the sale's
+  // lines table; their total.
+  Currency Renglones(const std::vector<LineaVenta>& lineas) {
     renglones.EmptyDataSet();
     ListaTarjetas.clear();
     Currency total;
@@ -53,6 +67,7 @@ class ImportesFacturaVenta : public FacturaElectronicaVenta {
       e.PV = Pesos(l.promocionPesos);
       e.D = Pesos(l.descuento);
       e.PrecioNeto = LocalPOS.bUsarPrecioNeto;
+      e.Devolver = l.devuelta;
       const TImportesRenglon r = CalcularImportesRenglon(e);
       renglones.Append();
       renglones.FieldByName("idRenglon").SetAsInteger(++id);
@@ -75,10 +90,7 @@ class ImportesFacturaVenta : public FacturaElectronicaVenta {
       renglones.Post();
       total += r.rTotal;
     }
-    Efectivo(RedondearMoneda(total, 2).ToDouble());
-    auto c = Cobro();
-    c->EsperaMinimaAfip = std::chrono::milliseconds(0);
-    return c;
+    return total;
   }
   // The requests the stand-in refused, with their reasons.
   std::vector<std::string> Rechazos() const {
@@ -141,9 +153,10 @@ TEST_F(ImportesFacturaVenta, LasPartesSumanEnCentavosYElTotalEsLoCobrado) {
 }
 
 // The same line (126 with internal tax 5 and IIBB 3 %) as invoice A and as
-// invoice B over WSMTXCA: both declare net 100, VAT 21 and other taxes 8,
-// total 129.00, and every amount of the request is written with two
-// decimals.
+// invoice B over WSMTXCA: both declare net 100, VAT 21 and other taxes
+// 8.15 (the internal tax and the IIBB the line charged, 3 % of 105), total
+// 129.15, the amount charged, and every amount of the request is written
+// with two decimals.
 TEST_F(ImportesFacturaVenta, WSMTXCALetrasAYBConLaMismaReglaYDosDecimales) {
   LocalPOS.bUsarGetin = true;
   const std::regex dosDecimales("-?[0-9]+\\.[0-9]{2}");
@@ -170,9 +183,10 @@ TEST_F(ImportesFacturaVenta, WSMTXCALetrasAYBConLaMismaReglaYDosDecimales) {
     for (const TNodoXml* n = &doc; n && !comp; n = n->Hijos.empty() ? nullptr : &n->Hijos.back())
       comp = n->Hijo("comprobanteCAERequest");
     ASSERT_NE(comp, nullptr) << cuerpo;
-    // 129.00 for the first line and 13.02 for the second (1.234 × 10.55).
-    EXPECT_EQ(comp->TextoDe("importeTotal"), "142.02");
-    EXPECT_EQ(comp->TextoDe("importeOtrosTributos"), "8.00");
+    // 129.15 for the first line and 13.02 for the second (1.234 × 10.55).
+    EXPECT_EQ(comp->TextoDe("importeTotal"), "142.17");
+    EXPECT_EQ(comp->TextoDe("importeTotal"), Dos(RedondearMoneda(c->Total, 2))) << "the amount charged";
+    EXPECT_EQ(comp->TextoDe("importeOtrosTributos"), "8.15");
     const auto subtotales = comp->Hijo("arraySubtotalesIVA")->HijosLlamados("subtotalIVA");
     ASSERT_EQ(subtotales.size(), 2u);
     EXPECT_EQ(subtotales[0]->TextoDe("importe"), "21.00");
@@ -225,6 +239,234 @@ TEST_F(ImportesFacturaVenta, ElInformeCAEAEsElComprobanteImpreso) {
   EXPECT_EQ(ivas[0]->TextoDe("Id"), "5");
   EXPECT_EQ(ivas[0]->TextoDe("Importe"), "21.00");
   EXPECT_EQ(ivas[1]->TextoDe("Id"), "4");
+}
+
+// An exchange issued offline under the fortnight's CAEA (a sale of 1000
+// and a credit note of two returned lines with IIBB), then reported: each
+// report declares its stored voucher's total with positive amounts that add
+// up, the credit note's VAT in its AlicIva entries and its IIBB among the
+// Tributos, and the stand-in accepts both.
+TEST_F(ImportesFacturaVenta, ElInformeCAEADeUnCambioDeclaraLaNotaEnPositivo) {
+  // The product columns the stored lines are read with.
+  Sql("ALTER TABLE Productos ADD COLUMN sCodProducto TEXT(20); ALTER TABLE Productos ADD COLUMN bIVAExento TEXT(1);");
+  const std::time_t t = std::time(nullptr);
+  std::tm hoy{};
+  localtime_r(&t, &hoy);
+  char periodo[8];
+  std::snprintf(periodo, sizeof periodo, "%04d%02d", hoy.tm_year + 1900, hoy.tm_mon + 1);
+  LocalPOS.IdPVCAEAActual = 12;
+  LocalPOS.AFIPCAEA1Q = LocalPOS.AFIPCAEA2Q = "31234567890123";
+  LocalPOS.AFIPCAEA1QFECHA = LocalPOS.AFIPCAEA2QFECHA = periodo;
+  LocalPOS.AFIPCAEA1QVIGENCIA = LocalPOS.AFIPCAEA2QVIGENCIA = std::string(periodo) + "28";
+  LocalPOS.offline = true;
+  Renglones({{21, 1, 1000, 0, 0, 0, 0, 3}, {21, -3, 33.333, 0, 0, 0, 0, 3}, {10.5, -2, 55.55, 10}});
+  Efectivo(1000);
+  auto c = Cobro(TTipoVenta::tvNCVenta);
+  c->EsperaMinimaAfip = std::chrono::milliseconds(0);
+  ASSERT_TRUE(c->CerrarFactura()) << ErrorMostrado();
+  const auto ventas = Filas("SELECT id, idTipoDoc, printf('%.2f', rTotBruto) FROM Ventas ORDER BY rowid");
+  ASSERT_EQ(ventas.size(), 2u);
+  EXPECT_EQ(Filas("SELECT idTipoDoc, idPVCAEA FROM Ventas ORDER BY rowid"),
+            (std::vector<std::string>{"FCB|12", "NCB|12"}));
+  LocalPOS.offline = false;
+  for (const auto& venta : ventas) {
+    SCOPED_TRACE(venta);
+    const std::string id = venta.substr(0, venta.find('|'));
+    const std::string guardado = venta.substr(venta.rfind('|') + 1);
+    afip_->Limpiar();
+    std::string error;
+    InformarVentaCAEA(id, error, false);
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(Rechazos().empty()) << testing::PrintToString(Rechazos());
+    const TNodoXml pedido = LeerCuerpoSoap(Enviado("wsfev1", "FECAEARegInformativo>"), "FECAEARegInformativo");
+    const TNodoXml* d = pedido.Hijo("FeCAEARegInfReq")->Hijo("FeDetReq")->Hijo("FECAEADetRequest");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->TextoDe("ImpTotal"), guardado);
+    const auto importe = [](const TNodoXml& n, const char* campo) {
+      EXPECT_EQ(n.TextoDe(campo).find('-'), std::string::npos) << campo << " " << n.TextoDe(campo);
+      return Currency::FromDouble(std::stod(n.TextoDe(campo)));
+    };
+    EXPECT_EQ(importe(*d, "ImpTotal"), importe(*d, "ImpTotConc") + importe(*d, "ImpNeto") + importe(*d, "ImpOpEx") +
+                                           importe(*d, "ImpTrib") + importe(*d, "ImpIVA"));
+    ASSERT_NE(d->Hijo("Iva"), nullptr);
+    Currency bases, ivas;
+    for (const TNodoXml* a : d->Hijo("Iva")->HijosLlamados("AlicIva")) {
+      bases += importe(*a, "BaseImp");
+      ivas += importe(*a, "Importe");
+    }
+    EXPECT_EQ(bases, importe(*d, "ImpNeto"));
+    EXPECT_EQ(ivas, importe(*d, "ImpIVA"));
+    ASSERT_NE(d->Hijo("Tributos"), nullptr);
+    EXPECT_EQ(importe(*d->Hijo("Tributos")->Hijo("Tributo"), "Importe"), importe(*d, "ImpTrib"));
+  }
+}
+
+// Sales that stress the amounts, closed through the checkout against the
+// strict stand-in under the English and the Argentine locale: three rates
+// and an exempt line with fractions of a cent per line, a general discount,
+// IIBB, a card surcharge line, net prices, invoices A, B and C, a credit
+// note and an exchange (a sale and a credit note), over WSFEv1 and WSMTXCA.
+// Every voucher is accepted, and each request as sent is in cents with "."
+// and no negative amount: ImpTotal = ImpTotConc + ImpNeto + ImpOpEx +
+// ImpTrib + ImpIVA, the AlicIva entries sum to ImpNeto and ImpIVA (each
+// within a cent of its base times its rate), the Tributos to ImpTrib; its
+// total is the stored voucher's, to the cent, and the printed QR's; a
+// credit note names the invoice it cancels.
+TEST_F(ImportesFacturaVenta, CadaPedidoSumaEnCentavosYEsElComprobanteGuardado) {
+  struct Caso {
+    const char* nombre;
+    std::vector<LineaVenta> lineas;
+    TTipoVenta tipo = TTipoVenta::tvVenta;
+    char letra = 'B';  // A: registered customer; C: a single-tax issuer
+    bool precioNeto = false;
+    bool wsmtxca = false;
+    double coeficiente = 0;  // the card's surcharge coefficient; 0: cash
+  };
+  const LineaVenta veintiuno{21, 3, 33.333, 10}, diezYMedio{10.5, 3, 33.333, 10}, veintisiete{27, 3, 33.333, 10},
+      exento{0, 1, 20.005, 10, 0, 0, 0, 0, true};
+  const LineaVenta conIIBB{21, 3, 33.333, 0, 0, 0, 0, 3};
+  const auto devuelta = [](LineaVenta l) {
+    l.devuelta = true;
+    return l;
+  };
+  const auto negativa = [](LineaVenta l) {
+    l.cantidad = -l.cantidad;
+    return l;
+  };
+  const std::vector<Caso> casos{
+      {"B: tres alícuotas y exento con descuento general", {veintiuno, diezYMedio, veintisiete, exento}},
+      {"A con precios netos", {veintiuno, diezYMedio, veintisiete, exento}, TTipoVenta::tvVenta, 'A', true},
+      {"A con IIBB y recargo de tarjeta", {conIIBB, {10.5, 1, 99.99}}, TTipoVenta::tvVenta, 'A', false, false, 1.15},
+      {"B con recargo de tarjeta", {veintiuno, {10.5, 7, 1763.37}}, TTipoVenta::tvVenta, 'B', false, false, 1.1537},
+      {"C con IIBB", {conIIBB, diezYMedio}, TTipoVenta::tvVenta, 'C'},
+      {"nota de crédito A con IIBB", {devuelta(conIIBB), devuelta(diezYMedio), devuelta(exento)}, TTipoVenta::tvNC,
+       'A'},
+      {"cambio B con IIBB", {{21, 1, 1000, 0, 0, 0, 0, 3}, negativa(conIIBB), negativa(diezYMedio)},
+       TTipoVenta::tvNCVenta},
+      {"cambio A con precios netos", {{21, 2, 1000}, negativa(veintisiete), negativa(diezYMedio)},
+       TTipoVenta::tvNCVenta, 'A', true},
+      {"WSMTXCA: cambio B", {{21, 1, 1000}, negativa(veintiuno), negativa(diezYMedio)}, TTipoVenta::tvNCVenta, 'B',
+       false, true},
+      {"WSMTXCA: A con IIBB y recargo de tarjeta", {conIIBB, diezYMedio}, TTipoVenta::tvVenta, 'A', false, true, 1.15},
+      {"WSMTXCA: B con IIBB, interno y descuento", {{21, 3, 40.333, 10, 0, 0, 2, 3}, veintisiete},
+       TTipoVenta::tvVenta, 'B', false, true},
+  };
+  const std::regex centavos("[0-9]+\\.[0-9]{2}");
+  const auto importe = [](const std::string& t) { return Currency::FromDouble(std::stod(t)); };
+  const auto qr = [](const TCobrarVenta& c) {
+    const std::string prefijo = kDireccionQRFE;
+    if (c.DireccionQR.rfind(prefijo, 0) != 0) return std::string();
+    const std::string json =
+        QByteArray::fromBase64(QByteArray::fromStdString(c.DireccionQR.substr(prefijo.size()))).toStdString();
+    std::smatch m;
+    return std::regex_search(json, m, std::regex("\"importe\": ([^,]*),")) ? m[1].str() : std::string();
+  };
+  for (const char* locale : {"en_US.UTF-8", "es_AR.UTF-8"}) {
+    LocaleDelPrograma programa(locale);
+    ASSERT_TRUE(programa.Disponible) << locale;
+    for (const auto& caso : casos) {
+      SCOPED_TRACE(std::string(locale) + ": " + caso.nombre);
+      LimpiarAfip();
+      afip_->Limpiar();
+      Sql("DELETE FROM Ventas; DELETE FROM VentasItems; DELETE FROM MovCaja;");
+      mensajes.clear();
+      LocalPOS.bUsarPrecioNeto = caso.precioNeto;
+      LocalPOS.bUsarGetin = caso.wsmtxca;
+      LocalPOS.sCondicionIVA = caso.letra == 'C' ? "Monotributista" : "Responsable Inscripto";
+      ASSERT_TRUE(clientes.Locate("id", {TValor::Texto("K1")}));
+      clientes.Edit();
+      clientes.FieldByName("sCondicionIVA").SetAsString(caso.letra == 'A' ? "Responsable Inscripto" : "Consumidor Final");
+      clientes.FieldByName("sCUIT").SetAsString(caso.letra == 'A' ? "20123456786" : "20111111112");
+      clientes.Post();
+      const Currency lineas = Renglones(caso.lineas);
+      const Currency aCobrar = RedondearMoneda(lineas < Currency() ? -lineas : lineas, 2);
+      if (caso.coeficiente)
+        Medio("tarjeta", "VIS", RedondearMoneda(aCobrar.PorFactor(caso.coeficiente), 2).ToDouble());
+      else
+        Efectivo(aCobrar.ToDouble());
+      auto c = Cobro(caso.tipo);
+      c->EsperaMinimaAfip = std::chrono::milliseconds(0);
+      if (caso.tipo == TTipoVenta::tvNC) {
+        c->NCTipoDoc = caso.letra == 'A' ? "FCA" : "FCB";
+        c->NCPuntoVenta = 3;
+        c->NCNumero = 17;
+      }
+      ASSERT_TRUE(c->CerrarFactura()) << ErrorMostrado();
+      EXPECT_TRUE(Rechazos().empty()) << testing::PrintToString(Rechazos());
+      // The vouchers stored, in the order their requests went.
+      const auto guardados = Filas("SELECT idTipoDoc, printf('%.4f', rTotBruto) FROM Ventas ORDER BY rowid");
+      std::vector<std::string> cuerpos;
+      for (const auto& p : afip_->Peticiones(caso.wsmtxca ? "wsmtxca" : "wsfev1")) {
+        const std::string cuerpo = p.at("cuerpo").get<std::string>();
+        if (cuerpo.find(caso.wsmtxca ? "autorizarComprobanteRequest" : "FECAESolicitar>") != std::string::npos)
+          cuerpos.push_back(cuerpo);
+      }
+      ASSERT_EQ(cuerpos.size(), guardados.size()) << testing::PrintToString(guardados);
+      std::string ultimoTotal;
+      for (size_t n = 0; n < cuerpos.size(); ++n) {
+        SCOPED_TRACE(guardados[n]);
+        const std::string tipo = guardados[n].substr(0, 3);
+        const std::string guardado = guardados[n].substr(4);
+        EXPECT_EQ(guardado.substr(guardado.size() - 2), "00") << "the stored total is in cents";
+        if (caso.wsmtxca) {
+          const TNodoXml doc = LeerXml(cuerpos[n]);
+          const TNodoXml* comp = nullptr;
+          for (const TNodoXml* x = &doc; x && !comp; x = x->Hijos.empty() ? nullptr : &x->Hijos.back())
+            comp = x->Hijo("comprobanteCAERequest");
+          ASSERT_NE(comp, nullptr);
+          const std::regex montos("<(importe[A-Za-z]*|precioUnitario|baseImponible)>([^<]*)</");
+          for (std::sregex_iterator m(cuerpos[n].begin(), cuerpos[n].end(), montos), fin; m != fin; ++m)
+            EXPECT_TRUE(std::regex_match((*m)[2].str(), centavos)) << (*m)[0].str();
+          ultimoTotal = comp->TextoDe("importeTotal");
+          EXPECT_EQ(ultimoTotal, Dos(importe(guardado))) << "the stored voucher's total";
+          continue;
+        }
+        const TNodoXml pedido = LeerCuerpoSoap(cuerpos[n], "FECAESolicitar");
+        const TNodoXml* d = pedido.Hijo("FeCAEReq")->Hijo("FeDetReq")->Hijo("FECAEDetRequest");
+        ASSERT_NE(d, nullptr);
+        std::map<std::string, Currency> v;
+        for (const char* campo : {"ImpTotal", "ImpTotConc", "ImpNeto", "ImpOpEx", "ImpTrib", "ImpIVA"}) {
+          EXPECT_TRUE(std::regex_match(d->TextoDe(campo), centavos)) << campo << " " << d->TextoDe(campo);
+          v[campo] = importe(d->TextoDe(campo));
+        }
+        EXPECT_EQ(v["ImpTotal"], v["ImpTotConc"] + v["ImpNeto"] + v["ImpOpEx"] + v["ImpTrib"] + v["ImpIVA"]);
+        static const std::map<std::string, double> tasas{{"3", 0},  {"4", 10.5}, {"5", 21},
+                                                         {"6", 27}, {"8", 5},    {"9", 2.5}};
+        Currency bases, ivas, tributos;
+        if (const TNodoXml* iva = d->Hijo("Iva"))
+          for (const TNodoXml* a : iva->HijosLlamados("AlicIva")) {
+            EXPECT_TRUE(std::regex_match(a->TextoDe("BaseImp"), centavos)) << a->TextoDe("BaseImp");
+            EXPECT_TRUE(std::regex_match(a->TextoDe("Importe"), centavos)) << a->TextoDe("Importe");
+            const Currency base = importe(a->TextoDe("BaseImp")), monto = importe(a->TextoDe("Importe"));
+            const Currency esperado = base.PorFactor(tasas.at(a->TextoDe("Id")) / 100);
+            EXPECT_LE((monto - esperado < Currency() ? esperado - monto : monto - esperado), Currency::FromRaw(100))
+                << "AlicIva " << a->TextoDe("Id") << ": " << a->TextoDe("BaseImp") << " " << a->TextoDe("Importe");
+            bases += base;
+            ivas += monto;
+          }
+        if (tipo[2] != 'C') {
+          EXPECT_EQ(bases, v["ImpNeto"]) << "the AlicIva bases";
+          EXPECT_EQ(ivas, v["ImpIVA"]) << "the AlicIva amounts";
+        }
+        if (const TNodoXml* t = d->Hijo("Tributos"))
+          for (const TNodoXml* x : t->HijosLlamados("Tributo")) {
+            EXPECT_TRUE(std::regex_match(x->TextoDe("Importe"), centavos)) << x->TextoDe("Importe");
+            tributos += importe(x->TextoDe("Importe"));
+          }
+        EXPECT_EQ(tributos, v["ImpTrib"]) << "the Tributos";
+        ultimoTotal = d->TextoDe("ImpTotal");
+        EXPECT_EQ(ultimoTotal, Dos(importe(guardado))) << "the stored voucher's total";
+        if (tipo.rfind("NC", 0) == 0 && caso.tipo == TTipoVenta::tvNC) {
+          const TNodoXml* a = d->Hijo("CbtesAsoc") ? d->Hijo("CbtesAsoc")->Hijo("CbteAsoc") : nullptr;
+          ASSERT_NE(a, nullptr);
+          EXPECT_EQ(a->TextoDe("Tipo"), caso.letra == 'A' ? "1" : "6");
+          EXPECT_EQ(a->TextoDe("PtoVta"), "3");
+          EXPECT_EQ(a->TextoDe("Nro"), "17");
+        }
+      }
+      EXPECT_EQ(qr(*c), ultimoTotal) << "the QR printed with the last voucher";
+    }
+  }
 }
 
 }  // namespace
