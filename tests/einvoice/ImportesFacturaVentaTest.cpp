@@ -339,17 +339,31 @@ TEST_F(ImportesFacturaVenta, CadaPedidoSumaEnCentavosYEsElComprobanteGuardado) {
       {"A con IIBB y recargo de tarjeta", {conIIBB, {10.5, 1, 99.99}}, TTipoVenta::tvVenta, 'A', false, false, 1.15},
       {"B con recargo de tarjeta", {veintiuno, {10.5, 7, 1763.37}}, TTipoVenta::tvVenta, 'B', false, false, 1.1537},
       {"C con IIBB", {conIIBB, diezYMedio}, TTipoVenta::tvVenta, 'C'},
-      {"nota de crédito A con IIBB", {devuelta(conIIBB), devuelta(diezYMedio), devuelta(exento)}, TTipoVenta::tvNC,
+      {"nota de crédito A con IIBB",
+       {devuelta(conIIBB), devuelta(diezYMedio), devuelta(exento)},
+       TTipoVenta::tvNC,
        'A'},
-      {"cambio B con IIBB", {{21, 1, 1000, 0, 0, 0, 0, 3}, negativa(conIIBB), negativa(diezYMedio)},
+      {"cambio B con IIBB",
+       {{21, 1, 1000, 0, 0, 0, 0, 3}, negativa(conIIBB), negativa(diezYMedio)},
        TTipoVenta::tvNCVenta},
-      {"cambio A con precios netos", {{21, 2, 1000}, negativa(veintisiete), negativa(diezYMedio)},
-       TTipoVenta::tvNCVenta, 'A', true},
-      {"WSMTXCA: cambio B", {{21, 1, 1000}, negativa(veintiuno), negativa(diezYMedio)}, TTipoVenta::tvNCVenta, 'B',
-       false, true},
+      {"cambio A con precios netos",
+       {{21, 2, 1000}, negativa(veintisiete), negativa(diezYMedio)},
+       TTipoVenta::tvNCVenta,
+       'A',
+       true},
+      {"WSMTXCA: cambio B",
+       {{21, 1, 1000}, negativa(veintiuno), negativa(diezYMedio)},
+       TTipoVenta::tvNCVenta,
+       'B',
+       false,
+       true},
       {"WSMTXCA: A con IIBB y recargo de tarjeta", {conIIBB, diezYMedio}, TTipoVenta::tvVenta, 'A', false, true, 1.15},
-      {"WSMTXCA: B con IIBB, interno y descuento", {{21, 3, 40.333, 10, 0, 0, 2, 3}, veintisiete},
-       TTipoVenta::tvVenta, 'B', false, true},
+      {"WSMTXCA: B con IIBB, interno y descuento",
+       {{21, 3, 40.333, 10, 0, 0, 2, 3}, veintisiete},
+       TTipoVenta::tvVenta,
+       'B',
+       false,
+       true},
   };
   const std::regex centavos("[0-9]+\\.[0-9]{2}");
   const auto importe = [](const std::string& t) { return Currency::FromDouble(std::stod(t)); };
@@ -375,7 +389,8 @@ TEST_F(ImportesFacturaVenta, CadaPedidoSumaEnCentavosYEsElComprobanteGuardado) {
       LocalPOS.sCondicionIVA = caso.letra == 'C' ? "Monotributista" : "Responsable Inscripto";
       ASSERT_TRUE(clientes.Locate("id", {TValor::Texto("K1")}));
       clientes.Edit();
-      clientes.FieldByName("sCondicionIVA").SetAsString(caso.letra == 'A' ? "Responsable Inscripto" : "Consumidor Final");
+      clientes.FieldByName("sCondicionIVA")
+          .SetAsString(caso.letra == 'A' ? "Responsable Inscripto" : "Consumidor Final");
       clientes.FieldByName("sCUIT").SetAsString(caso.letra == 'A' ? "20123456786" : "20111111112");
       clientes.Post();
       const Currency lineas = Renglones(caso.lineas);
