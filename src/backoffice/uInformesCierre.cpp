@@ -153,13 +153,22 @@ TSentenciaSQL ConsultaInforme(int indice, const TCierreCaja& c) {
     case 6: {
       s.Parametros.emplace_back("inicio", TValor::Texto(c.InicioCajaISO));
       const std::string neto = "(VentasItems.rNeto-VentasItems.rDescuentos-VentasItems.rPromociones)";
+      // Each line's VAT as the line stored it (its rounding gap included),
+      // so a rate's net and VAT add up to what its lines charged. A line
+      // sold at a net price stores none (0): its net's VAT, in cents.
+      const std::string calculado = "ROUND(" + neto + "*VentasItems.rPorcIVA/100,2)";
+      const std::string iva =
+          EstructuraLocal("VentasItems")->Tiene("rValorIVA")
+              ? "(CASE WHEN IFNULL(VentasItems.rValorIVA,0)<>0 THEN VentasItems.rValorIVA ELSE " + calculado + " END)"
+              : calculado;
+      // An annulled sale keeps its lines but sold nothing.
       const std::string resto = kCRLF + "FROM Ventas, VentasItems" + kCRLF + "WHERE VentasItems.idVenta=Ventas.id" +
                                 kCRLF + "AND Ventas.idTipoDoc NOT IN ('PSP','NCP')" + kCRLF +
-                                "AND Ventas.idPV=:idPV" + kCRLF + "AND Ventas.fDocumento >= :inicio" + kCRLF +
-                                "GROUP BY Nombre";
+                                "AND IFNULL(Ventas.bAnulado,'F')<>'T'" + kCRLF + "AND Ventas.idPV=:idPV" + kCRLF +
+                                "AND Ventas.fDocumento >= :inicio" + kCRLF + "GROUP BY Nombre";
       s.Texto = "SELECT 'TOTAL NETO IVA ' || VentasItems.rPorcIVA AS Nombre, count(1) AS Cantidad, SUM(" + neto +
                 "*iAplicStock*-1) AS Total" + resto + kUnion + "SELECT 'IVA ' || VentasItems.rPorcIVA AS Nombre, " +
-                "count(1) AS Cantidad, SUM((" + neto + "*VentasItems.rPorcIVA/100)*iAplicStock*-1) AS Total" + resto;
+                "count(1) AS Cantidad, SUM(" + iva + "*iAplicStock*-1) AS Total" + resto;
       break;
     }
     case 7:

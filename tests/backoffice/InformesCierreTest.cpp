@@ -72,6 +72,47 @@ TEST_F(Informes, PorProductoFamiliaYMedioDePago) {
   EXPECT_EQ(Informe(2).at("cajero"), "2|1300.00") << "the annulled sale out";
 }
 
+// The VAT report of the box: the annulled sale (its totals zeroed, its lines
+// kept) counts nowhere, and each rate's net and VAT are the lines' own cents,
+// so the printed parts add up to what was sold. Ten lines of 10,00 at 21 %
+// hold 8,26 + 1,74 each (the line's rounding gap is in its VAT); three of
+// 3,33 at 10,5 % hold 3,01 + 0,32. A line sold at a net price keeps no VAT
+// of its own (0): its VAT is its net's, in cents.
+TEST_F(Informes, PorAlicuotaDeIvaSumaLoVendidoAlCentavo) {
+  Sql("DELETE FROM VentasItems; DELETE FROM Ventas");
+  int n = 0;
+  const auto linea = [&](const std::string& venta, double neto, double tasa, double iva, double impuestos,
+                         double total) {
+    ++n;
+    Sql("INSERT INTO VentasItems (id, idVenta, idEmpresa, idNumLinea, idTipoDoc, idPV, idNumDoc, rCantidad, rPrecioU, "
+        "rNeto, rDescuentos, rPromociones, rImpuestos, rPorcIVA, rValorIVA, rTotal) VALUES ('l" +
+        std::to_string(n) + "', '" + venta + "', 'E1', " + std::to_string(n) + ", 'FCB', 3, 1, 1, " +
+        std::to_string(total) + ", " + std::to_string(neto) + ", 0, 0, " + std::to_string(impuestos) + ", " +
+        std::to_string(tasa) + ", " + std::to_string(iva) + ", " + std::to_string(total) + ")");
+  };
+  Venta("W1", "FCB", 100);
+  for (int i = 0; i < 10; ++i) linea("W1", 8.26, 21, 1.74, 1.74, 10);
+  Venta("W2", "FCB", 9.99);
+  for (int i = 0; i < 3; ++i) linea("W2", 3.01, 10.5, 0.32, 0.32, 3.33);
+  Venta("W3", "FCB", 12.10);
+  linea("W3", 10, 21, 0, 2.10, 12.10);
+  Venta("W4", "FCB", 0, "CDO", "T");
+  linea("W4", 826.45, 21, 173.55, 173.55, 1000);
+
+  const std::map<std::string, std::string> esperado = {{"TOTAL NETO IVA 21.0", "11|92.60"},
+                                                       {"IVA 21.0", "11|19.50"},
+                                                       {"TOTAL NETO IVA 10.5", "3|9.03"},
+                                                       {"IVA 10.5", "3|0.96"}};
+  EXPECT_EQ(Informe(6), esperado);
+  Currency partes;
+  for (const TFilaInforme& f : CargarInforme(6, Cierre())) {
+    EXPECT_EQ(f.Total, RedondearMoneda(f.Total, 2)) << f.Nombre << ": printed as it is, in cents";
+    partes += f.Total;
+  }
+  EXPECT_EQ(Informe(0).at("VENTA"), "3|122.09");
+  EXPECT_EQ(MonedaATextoPunto(partes, 4), "122.0900") << "net and VAT of every rate add up to the sales";
+}
+
 // Every report runs over a box id with a quote in it: the values are bound.
 TEST_F(Informes, LosValoresVanEnlazados) {
   Sql("UPDATE Cajas SET id = 'C''1'; UPDATE MovCaja SET idCaja = 'C''1'");
