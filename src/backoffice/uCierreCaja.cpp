@@ -56,6 +56,22 @@ bool EsBilleteValido(Currency valor) {
 
 std::string DosDecimales(Currency c) { return MonedaATextoPunto(c, 2); }
 
+// What the totals of the box are read over (:idCaja, :idPV): its movements
+// and how many of them no longer count, then the point of sale's sales since
+// the opening and how many of them no longer count. The movement :propio
+// (the closing's own difference, "" before it exists) is left out.
+const std::string kHuellaCaja =
+    "(SELECT count(*) || '/' || count(CASE WHEN IFNULL(bAnulado, 'F') = 'T' OR DeletedOn IS NOT NULL THEN 1 END) "
+    "FROM MovCaja WHERE idCaja = :idCaja AND idPV = :idPV AND id <> :propio) || '/' || "
+    "(SELECT count(*) || '/' || count(CASE WHEN IFNULL(bAnulado, 'F') = 'T' OR DeletedOn IS NOT NULL THEN 1 END) "
+    "FROM Ventas WHERE idPV = :idPV AND fCarga >= (SELECT fInicio FROM Cajas WHERE id = :idCaja))";
+
+TParametrosSQL ParametrosHuella(const std::string& idCaja, const std::string& propio) {
+  TParametrosSQL p = ParametrosCaja(idCaja);
+  p.emplace_back("propio", TValor::Texto(propio));
+  return p;
+}
+
 }  // namespace
 
 bool PermisoCierre(const std::string& permiso) {
@@ -107,6 +123,10 @@ void TCierreCaja::ActualizarTotales() {
   TotalesCalculados = false;
   paso("1");
   ObtenerIdCajaAbierta(IdCaja);
+  // Taken before the totals: whatever is written into the box from here on
+  // makes the commit refuse them.
+  const auto huella = LeerFilasComprobante("Cajas", "SELECT " + kHuellaCaja, ParametrosHuella(IdCaja, ""));
+  HuellaTotales = Texto(huella.at(0).at(0));
   paso("2");
   InsertarBilletesXMovCaja();
   paso("3");
@@ -380,6 +400,16 @@ void TCierreCaja::Confirmar() {
   sql += ", UpdatedOn = NULL WHERE id = ? AND idPV = ? AND fCierre IS NULL";
   p.emplace_back(++n, TValor::Texto(IdCaja));
   p.emplace_back(++n, TValor::Entero(LocalPOS.IdPVActual));
+  // The stored totals are those read: another station, or a device through
+  // the local server, may have written into the box since. Checked inside
+  // this transaction; a box closed meanwhile passes here and is refused by
+  // the closing below.
+  TParametrosSQL huella = ParametrosHuella(IdCaja, idMovimiento);
+  huella.emplace_back("huella", TValor::Texto(HuellaTotales));
+  t.Agregar({"UPDATE Cajas SET UpdatedOn = NULL WHERE id = :idCaja AND idPV = :idPV AND (fCierre IS NOT NULL OR " +
+                 kHuellaCaja + " = :huella)",
+             huella},
+            "Cajas", "Error cerrando la caja: ", kMovimientosDuranteElCierre);
   // Another station may have closed the box since the check above: the
   // update must close this one box, or the whole closing rolls back.
   t.Agregar({sql, p}, "Cajas", "Error cerrando la caja: ", "La caja ya está cerrada.");

@@ -56,6 +56,12 @@ bool PermisoCierre(const std::string& permiso);
 // The ticket width of the closing printouts: 32 on 58 mm paper, else 42.
 int32_t AnchoTicketCierre();
 
+// The refusal of a closing whose box got sales or movements after its totals
+// were read.
+inline constexpr const char* kMovimientosDuranteElCierre =
+    "Mientras se cerraba se registraron ventas o movimientos en la caja. Revise los totales actualizados y el "
+    "arqueo, y vuelva a confirmar.";
+
 class TCierreCaja {
  public:
   TCierreCaja();
@@ -86,6 +92,10 @@ class TCierreCaja {
   std::vector<TBilleteCierre> Billetes;
   // True once ActualizarTotales has ended (the screen enables OK then).
   bool TotalesCalculados = false;
+  // What the totals were read over, taken by ActualizarTotales before them:
+  // how many movements the box has and how many of them no longer count,
+  // and the same of the point of sale's sales since the opening.
+  std::string HuellaTotales;
 
   // The open box (opened with 0 when none), every total, the movements, the
   // expected cash, the opening time and the permissions; fills the count
@@ -141,7 +151,10 @@ class TCierreCaja {
   // Whether the clock is before the opening of the box.
   bool CierreAntesDeApertura() const;
   // Writes the closing in one transaction. Raises Exception with the cause
-  // when anything fails (nothing is written then, the box stays open). On
+  // when anything fails (nothing is written then, the box stays open):
+  // kMovimientosDuranteElCierre when, inside that transaction, the box's
+  // movements or the sales no longer are what the totals were read over
+  // (another station or a device wrote meanwhile). On
   // success IdMovimientoDiferencia holds the difference movement's id ("" when
   // there was none) and IdCajaNueva the next box.
   void Confirmar();

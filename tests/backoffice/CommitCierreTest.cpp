@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <thread>
 
 #include "backoffice/CierrePrueba.h"
@@ -226,6 +227,83 @@ TEST_F(Commit, ArqueoIgualAlCentavoNoGuardaDiferencia) {
   EXPECT_EQ(Valor("SELECT count(*) FROM MovCaja WHERE sObservacion LIKE '%EN CIERRE'"), "0");
   EXPECT_EQ(Valor("SELECT rSaldoFinal || '|' || rDiferencia FROM Cajas WHERE id='C1'"), "1100.33|0.0");
   EXPECT_EQ(Valor("SELECT rSaldoInicial FROM Cajas WHERE fCierre IS NULL"), "1100.33");
+}
+
+// What another station, or a waiter's device through the local server, writes
+// into the box after its totals were read: the closing confirmed against the
+// old totals is refused inside its write and nothing is stored. A movement of
+// another box, or of another point of sale, changes nothing here.
+TEST_F(CommitHijo, LoQueEntraEnLaCajaMientrasSeCierraRechazaElCierre) {
+  const std::string rechazo =
+      "Mientras se cerraba se registraron ventas o movimientos en la caja. Revise los totales actualizados y el "
+      "arqueo, y vuelva a confirmar.";
+  Movimiento("retiro", "", "", "EFECTIVO", -100, "T5");
+  // The change, the SQL that undoes it for the next case, and whether it
+  // refuses the closing (the last one closes the box).
+  struct Caso {
+    const char* nombre;
+    std::function<void()> cambio;
+    std::string deshacer;
+    bool rechazado;
+  };
+  const Caso casos[] = {
+      {"venta en efectivo", [this] { Movimiento("m-otra", "V9", "", "EFECTIVO", 500); },
+       "DELETE FROM MovCaja WHERE id = 'm-otra'", true},
+      {"retiro anulado", [this] { Sql("UPDATE MovCaja SET bAnulado = 'T' WHERE id = 'retiro'"); },
+       "UPDATE MovCaja SET bAnulado = 'F' WHERE id = 'retiro'", true},
+      {"venta a cuenta corriente", [this] { Venta("V8", "FCB", 300, "CTA"); }, "DELETE FROM Ventas WHERE id = 'V8'",
+       true},
+      {"movimiento de otro punto de venta",
+       [this] {
+         Sql("INSERT INTO MovCaja (id, idEmpresa, idCaja, idPV, fMovimiento, rImporte, sTipoMovCaja, idVenta, "
+             "bMovimientoAuto, sCondPago, bAnulado) VALUES ('m-pv4', 'E1', 'C9', 4, '" +
+             Iso(19) + "', 70, 'Movimiento', 'V7', 'F', 'EFECTIVO', 'F')");
+       },
+       "", false},
+  };
+  for (const Caso& k : casos) {
+    TCierreCaja c;
+    c.Reloj = [] { return Hoy(20); };
+    c.ActualizarTotales();
+    c.FijarCantidad(0, 1);  // 1000 counted against the 900 read
+    c.FijarDiferencia();
+    k.cambio();
+    std::string error;
+    try {
+      c.Confirmar();
+    } catch (const Exception& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, k.rechazado ? rechazo : "") << k.nombre;
+    EXPECT_EQ(Valor("SELECT count(*) FROM Cajas WHERE fCierre IS NULL"), "1") << k.nombre;
+    EXPECT_EQ(Valor("SELECT count(*) FROM MovCaja WHERE sObservacion LIKE '%EN CIERRE'"), k.rechazado ? "0" : "1")
+        << k.nombre;
+    EXPECT_EQ(Valor("SELECT count(*) FROM BilletesXMovCaja"), k.rechazado ? "0" : std::to_string(c.Billetes.size()))
+        << k.nombre;
+    if (!k.deshacer.empty()) Sql(k.deshacer);
+  }
+}
+
+// The screen whose closing was refused shows the new totals; the next OK
+// closes with them: the sale's cash is in the stored totals and the count
+// against it books the shortage.
+TEST_F(Commit, LaPantallaRechazadaMuestraLosTotalesNuevosYCierraConEllos) {
+  TfrmCerrarCaja& p = Mostrada();
+  p.dbgBilletesXMovCaja->item(0, 1)->setText("1");  // 1000 against 1000
+  Movimiento("m1", "V1", "", "EFECTIVO", 500);
+  p.actGrabarExecute();
+  ASSERT_FALSE(mensajes.empty());
+  EXPECT_EQ(mensajes.back(),
+            "Error|No se pudo cerrar la caja: Mientras se cerraba se registraron ventas o movimientos en la caja. "
+            "Revise los totales actualizados y el arqueo, y vuelva a confirmar.");
+  EXPECT_EQ(Abiertas(), "1");
+  EXPECT_EQ(Cajas(), "1");
+  EXPECT_EQ(Monto("lblSaldoCaja").toStdString(), "$ 1.500,00");
+  EXPECT_TRUE(p.btnGuardar->isEnabled());
+  p.actGrabarExecute();
+  EXPECT_EQ(p.result(), 1);
+  EXPECT_EQ(Valor("SELECT rTotEfectivo || '|' || rSaldoFinal || '|' || rDiferencia FROM Cajas WHERE id='C1'"),
+            "500.0|1000.0|-500.0");
 }
 
 // Cancel stores nothing.

@@ -689,6 +689,9 @@ void TfrmCerrarCaja::actGrabarExecute() {
   } catch (const std::exception& e) {
     LogErrorRutina("TfrmCerrarCaja.CerrarCaja", e.what());
     Mensaje("Error", std::string("No se pudo cerrar la caja: ") + e.what(), mtError, mbOK);
+    // The box got sales or movements meanwhile: the screen shows its totals
+    // now, to be counted against.
+    if (std::string(e.what()) == kMovimientosDuranteElCierre) ActualizarTotales();
     btnGuardar->setEnabled(true);
     actGrabar->setEnabled(true);
     return;
