@@ -37,34 +37,65 @@ void Aviso(const TDialogosFiscales& d, const std::string& texto) {
 // The serial controller when the settings describe one for it.
 TLazCF* Serial(TLazCF* cf) { return cf && ConfigurarImpresora(*cf) ? cf : nullptr; }
 
-// Runs one EPSON command on its own driver; a raise or a refusal shows
-// `prefijo` and the reason.
-void ComandoEpson(const TDialogosFiscales& d, const std::string& prefijo,
-                  const std::function<void(TImpresoraFiscalTM900&)>& comando) {
+// Runs one EPSON command on its own driver; a raise or a refusal answers
+// `prefijo` and the reason, success "".
+std::string RechazoEpson(const std::string& prefijo, const std::function<void(TImpresoraFiscalTM900&)>& comando) {
   std::lock_guard<std::recursive_mutex> bloqueo(BloqueoEpson());
   SetIPImpresoraTM900(LocalPOS.IPImpresora);
   try {
     TImpresoraFiscalTM900 tm;
     comando(tm);
-    if (tm.Error) Aviso(d, prefijo + tm.ErrorText);
+    if (tm.Error) return prefijo + tm.ErrorText;
   } catch (const std::exception& e) {
-    Aviso(d, prefijo + e.what());
+    return prefijo + e.what();
   }
+  return {};
+}
+
+// RechazoEpson, the refusal shown.
+void ComandoEpson(const TDialogosFiscales& d, const std::string& prefijo,
+                  const std::function<void(TImpresoraFiscalTM900&)>& comando) {
+  const std::string rechazo = RechazoEpson(prefijo, comando);
+  if (!rechazo.empty()) Aviso(d, rechazo);
 }
 
 // The serial controller's command; a printer that refused it or did not
-// answer (its error flag set) shows `prefijo` and the printer's reason,
-// which is logged too. What the command raises goes to the caller.
-void ComandoSerial(TLazCF& cf, const TDialogosFiscales& d, const std::string& prefijo,
-                   const std::function<void(TLazCF&)>& comando) {
+// answer (its error flag set) answers `prefijo` and the printer's reason,
+// which is logged too; success "". What the command raises goes to the
+// caller.
+std::string RechazoSerial(TLazCF& cf, const std::string& prefijo, const std::function<void(TLazCF&)>& comando) {
   cf.Error = false;
   cf.ErrorText.clear();
   comando(cf);
-  if (!cf.Error) return;
+  if (!cf.Error) return {};
   const std::string texto =
       prefijo + (cf.ErrorText.empty() ? std::string("la impresora no informó el motivo.") : cf.ErrorText);
   LogError(texto);
-  Aviso(d, texto);
+  return texto;
+}
+
+// RechazoSerial, the refusal shown.
+void ComandoSerial(TLazCF& cf, const TDialogosFiscales& d, const std::string& prefijo,
+                   const std::function<void(TLazCF&)>& comando) {
+  const std::string rechazo = RechazoSerial(cf, prefijo, comando);
+  if (!rechazo.empty()) Aviso(d, rechazo);
+}
+
+// The HASAR printer's Z (or X) closing under its document lock: the
+// refusal's text, or "" when the printer made it.
+std::string RechazoHasar(bool z) {
+  const TImpresoraFiscal f(LocalPOS.IPImpresora);
+  const auto bloqueo = f.BloquearDocumento();
+  if (!z) {
+    const TCierreXIF x(f.CierreX());
+    if (!x.EsValido() || x.EstadoFiscal().Contiene(efErrorEjecucion))
+      return "No se pudo hacer el Cierre X en la impresora fiscal Hasar.";
+    return {};
+  }
+  const TCierreZIF c(f.CierreZ());
+  if (!c.EsValido()) return "No se pudo hacer el Cierre Z en la impresora fiscal Hasar. Posible error de conexión.";
+  if (c.EstadoFiscal().Contiene(efErrorEjecucion)) return "No se pudo hacer el Cierre Z en la impresora fiscal Hasar.";
+  return {};
 }
 
 // A whole number above 0, or 0.
@@ -95,13 +126,8 @@ void CierreZFiscal(TLazCF* serial, const TDialogosFiscales& d) {
     }
   }
   if (LocalPOS.ProtocoloImpresora == kHasar) {
-    const TImpresoraFiscal f(LocalPOS.IPImpresora);
-    const auto bloqueo = f.BloquearDocumento();
-    const TCierreZIF z(f.CierreZ());
-    if (!z.EsValido())
-      Aviso(d, "No se pudo hacer el Cierre Z en la impresora fiscal Hasar. Posible error de conexión.");
-    else if (z.EstadoFiscal().Contiene(efErrorEjecucion))
-      Aviso(d, "No se pudo hacer el Cierre Z en la impresora fiscal Hasar.");
+    const std::string rechazo = RechazoHasar(true);
+    if (!rechazo.empty()) Aviso(d, rechazo);
   }
   if (LocalPOS.ProtocoloImpresora == kEpson)
     ComandoEpson(d, "No se pudo hacer el Cierre Z en la impresora fiscal Epson: ",
@@ -115,15 +141,41 @@ void CierreXFiscal(TLazCF* serial, const TDialogosFiscales& d) {
       ComandoSerial(*cf, d, "No se pudo hacer el Cierre X en la impresora fiscal: ", [](TLazCF& c) { c.CierreX(); });
   }
   if (LocalPOS.ProtocoloImpresora == kHasar) {
-    const TImpresoraFiscal f(LocalPOS.IPImpresora);
-    const auto bloqueo = f.BloquearDocumento();
-    const TCierreXIF x(f.CierreX());
-    if (!x.EsValido() || x.EstadoFiscal().Contiene(efErrorEjecucion))
-      throw Exception("No se pudo hacer el Cierre X en la impresora fiscal Hasar.");
+    const std::string rechazo = RechazoHasar(false);
+    if (!rechazo.empty()) throw Exception(rechazo);
   }
   if (LocalPOS.ProtocoloImpresora == kEpson)
     ComandoEpson(d, "No se pudo hacer el Cierre X en la impresora fiscal Epson: ",
                  [](TImpresoraFiscalTM900& tm) { tm.CierreX(); });
+}
+
+void CierreFiscalRemoto(TLazCF* serial, bool z) {
+  const std::string cierre = z ? "el Cierre Z" : "el Cierre X";
+  if (TLazCF* cf = Serial(serial)) {
+    const std::string rechazo =
+        RechazoSerial(*cf, "No se pudo hacer " + cierre + " en la impresora fiscal: ", [z](TLazCF& c) {
+          TLazCFCierreZ figuras;
+          if (z)
+            c.CierreZ(figuras);
+          else
+            c.CierreX();
+        });
+    if (!rechazo.empty()) throw Exception(rechazo);
+  }
+  if (LocalPOS.ProtocoloImpresora == kHasar) {
+    const std::string rechazo = RechazoHasar(z);
+    if (!rechazo.empty()) throw Exception(rechazo);
+  }
+  if (LocalPOS.ProtocoloImpresora == kEpson) {
+    const std::string rechazo =
+        RechazoEpson("No se pudo hacer " + cierre + " en la impresora fiscal Epson: ", [z](TImpresoraFiscalTM900& tm) {
+          if (z)
+            tm.CierreZ();
+          else
+            tm.CierreX();
+        });
+    if (!rechazo.empty()) throw Exception(rechazo);
+  }
 }
 
 void ReimprimirCierreZFiscal(TLazCF* serial, const TDialogosFiscales& d) {

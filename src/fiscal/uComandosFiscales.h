@@ -36,6 +36,12 @@ void CierreZFiscal(TLazCF* serial, const TDialogosFiscales& dialogos);
 // The HASAR refusal raises "No se pudo hacer el Cierre X en la impresora
 // fiscal Hasar.".
 void CierreXFiscal(TLazCF* serial, const TDialogosFiscales& dialogos);
+// The Z (or X) closing a waiter's device asks the local server for: nobody
+// at the station is asked or shown anything. The printers run in the same
+// order; the first that refuses it or does not answer stops the closing and
+// raises its reason (the texts above), so the device is told the closing
+// was not made.
+void CierreFiscalRemoto(TLazCF* serial, bool z);
 void ReimprimirCierreZFiscal(TLazCF* serial, const TDialogosFiscales& dialogos);
 // With neither a ticket printer (none, "<Ninguna>") nor a fiscal printer
 // there is no drawer to open: kSinCajonDeDinero is shown and nothing else

@@ -2,8 +2,8 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
-#include "einvoice/uFacturaElectronica.h"
 #include "data/uTablasMemoria.h"
+#include "einvoice/uFacturaElectronica.h"
 #include "fiscal/uComandosFiscales.h"
 #include "fiscal/uControladoresFiscales.h"
 #include "orders/uPedidoJSON.h"
@@ -20,7 +20,6 @@
 #include "sale/uEnlacesVenta.h"
 #include "shell/enlaces/uEnlacesMesas.h"
 #include "shell/ventana/uMain.h"
-#include "shell/ventana/uMainFiscal.h"
 #include "shell/ventana/uMainMesas.h"
 #include "ui/uMessageDlg.h"
 
@@ -112,17 +111,15 @@ void InstalarEnlacesServidor() {
     qr.codAut = numero("codAut");
     return qr.GenerarURL();
   };
-  // The closings of the window's fiscal actions, on the serial controller
-  // and the second-generation printer the settings name.
+  // The closings a device asks for, on the window's serial controller and
+  // the second-generation printer the settings name: no question or box at
+  // the station, and a refusal goes back to the device.
   e.CierreFiscal = [](bool z) {
     TfrmMain* v = VentanaPrincipal();
     TLazCF* serial = v != nullptr ? ControladorFiscal(v) : nullptr;
     if (serial == nullptr && !EsImpresoraSegundaGeneracion(LocalPOS.ProtocoloImpresora))
       throw Exception(kSinImpresoraFiscal);
-    if (z)
-      CierreZFiscal(serial, DialogosFiscalesUI());
-    else
-      CierreXFiscal(serial, DialogosFiscalesUI());
+    CierreFiscalRemoto(serial, z);
   };
   RegistrarRutasPedidos();
   RegistrarRutaLimpiarMesa();
