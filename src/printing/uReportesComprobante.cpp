@@ -257,7 +257,15 @@ TVentaImpresion CargarVentaImpresion(const std::string& idVenta) {
   if (Valor(v.Venta, "sdni").empty()) v.Venta["sdni"] = Valor(v.Cliente, "sdocumento");
   // The authorisation legends of the templates, as the sales list writes
   // them: "CAE:" (or "CAEA:") and the code, "FchVtoCAE:" and its due date.
-  if (const std::string cae = Valor(v.Venta, "cae"); !cae.empty()) {
+  const std::string tipo = Valor(v.Venta, "idtipodoc");
+  if (const std::string cae = Valor(v.Venta, "cae");
+      cae.size() < 6 && LocalPOS.iTipoPV == 3 && tipo != "PSP" && tipo != "NCP") {
+    // An invoice of the electronic point of sale without an authorisation
+    // code (the same rule as its QR) is no invoice: the legends say so
+    // instead of showing an empty or short code.
+    v.Venta["leyendacae"] = "COMPROBANTE NO AUTORIZADO";
+    v.Venta["leyendavtocae"] = "SIN CAE - NO VALIDO COMO FACTURA";
+  } else if (!cae.empty()) {
     const bool caea = !Valor(v.Venta, "idpvcaea").empty() && Dinero(v.Venta, "idpvcaea") != Currency();
     v.Venta["leyendacae"] = (caea ? "CAEA:" : "CAE:") + cae;
     v.Venta["leyendavtocae"] = (caea ? "FchVtoCAEA:" : "FchVtoCAE:") + Valor(v.Venta, "caefchvto");

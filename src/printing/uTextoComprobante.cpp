@@ -712,6 +712,14 @@ void TArmadoComprobante::PieElectronico() {
     Agregar(escpos::AlinearIzquierda);
     Linea("CUFE: " + d.CUFE);
     if (!pos.LineaValidacionPanama.empty()) Linea(Conv(pos.LineaValidacionPanama));
+  } else if (argentina && d.CAE.size() <= 5) {
+    // No authorisation code (pending, failed, or a sale stored without
+    // one): the voucher is no invoice and must not look like one, so it
+    // carries neither a code line nor the invoice QR, only the legend.
+    Guiones();
+    Linea("COMPROBANTE NO AUTORIZADO");
+    Linea("SIN CAE - NO VALIDO COMO FACTURA");
+    Guiones();
   } else if (argentina) {
     if (!d.QRFactura.empty()) CodigoQR(d.QRFactura, 250);
     const std::string cae = d.CAEAEmitido ? "CAEA: " : "CAE: ";

@@ -77,6 +77,33 @@ TEST_F(ReportesComprobante, ElQRSoloConUnCAEDeSeisOMasCaracteres) {
   EXPECT_NE(pdfprueba::QR(Rollo("largo")).find("/fe/qr/?p="), std::string::npos);
 }
 
+// An invoice of the electronic point of sale stored without a CAE (or
+// with a code too short to be one) says on the A4 and the roll voucher
+// that it is not authorised, instead of an empty or short "CAE:" legend;
+// an authorised one and a non-fiscal voucher carry no such legend.
+TEST_F(ReportesComprobante, SinCAELaFacturaDiceQueNoEstaAutorizada) {
+  struct Caso {
+    std::string tipo, cae;
+    bool autorizada;
+  };
+  const std::vector<Caso> casos = {
+      {"FCB", "", false}, {"FCA", "12345", false}, {"FCB", "74123456789012", true}, {"PSP", "", true}};
+  int n = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.tipo + " [" + c.cae + "]");
+    const std::string id = "a" + std::to_string(++n);
+    Venta(id, c.tipo, c.cae);
+    Item(id, 1, "Yerba", 100);
+    for (const std::string& t : {Texto(A4(id)), Texto(Rollo(id))}) {
+      EXPECT_EQ(t.find("COMPROBANTE NO AUTORIZADO") == std::string::npos, c.autorizada) << t;
+      EXPECT_EQ(t.find("SIN CAE - NO VALIDO COMO FACTURA") == std::string::npos, c.autorizada) << t;
+      if (!c.autorizada) {
+        EXPECT_EQ(t.find("CAE:"), std::string::npos) << t;
+      }
+    }
+  }
+}
+
 TEST_F(ReportesComprobante, PercepcionRG5329DesdeTresMilYSiemprePositiva) {
   struct Caso {
     std::string tipo;

@@ -26,6 +26,7 @@
 #include "entities/sales/Ventas.h"
 #include "entities/sales/Ventasitems.h"
 #include "printing/ImpresionPrueba.h"
+#include "printing/uAccionesDocumentos.h"
 #include "printing/uImprimirComprobante.h"
 #include "printing/uPartesTicket.h"
 #include "printing/uTextoComprobante.h"
@@ -703,6 +704,47 @@ TEST_F(Reimpresion, A32Columnas) {
   const auto l = DecodificarLineas(Unir(GenerarTextoComprobante(CargarVentaParaReimpresion("v1"))));
   EXPECT_TRUE(Tiene(l, "        NRO.T 0003-00000077"));
   EXPECT_TRUE(Tiene(l, "FECHA: " + FechaGuardada()));
+}
+
+// A voucher of the electronic point of sale that holds no authorisation
+// never prints as an authorised invoice: a stored sale without CAE, one
+// whose CAE has no due date, one with a code too short to be one (reprinted
+// from the sales list), and the text of a sale without CAE. None carries a
+// CAE line, the electronic-invoice legend or the invoice QR; each says it is
+// not authorised and not valid as an invoice.
+TEST_F(Reimpresion, SinCAENoSeImprimeComoFacturaAutorizada) {
+  LocalPOS.ImprimirBarCode = 1;
+  LocalPOS.Impresora = "Ticketera";
+  LocalPOS.ProtocoloImpresoraPOS = "ESC/POS";
+  EnlacesImpresion.URLQRFactura = URLQRComprobante;
+  const auto noAutorizado = [](const TicketImpreso& t) {
+    const std::vector<std::string> l = t.Textos();
+    EXPECT_TRUE(t.simbolos.empty()) << "no invoice QR";
+    EXPECT_TRUE(t.imagenes.empty()) << "no invoice QR";
+    EXPECT_FALSE(Tiene(l, "FACTURA ELECTRONICA"));
+    EXPECT_FALSE(std::any_of(l.begin(), l.end(), [](const std::string& x) { return x.starts_with("CAE"); }));
+    EXPECT_TRUE(Tiene(l, "COMPROBANTE NO AUTORIZADO"));
+    EXPECT_TRUE(Tiene(l, "SIN CAE - NO VALIDO COMO FACTURA"));
+  };
+  struct Caso {
+    const char* nombre;
+    std::string cae, vencimiento;
+  };
+  const std::vector<Caso> guardadas{
+      {"sin CAE", "", ""}, {"CAE sin vencimiento", "76123456789012", ""}, {"codigo corto", "123", "20261231"}};
+  for (const Caso& caso : guardadas) {
+    SCOPED_TRACE(caso.nombre);
+    Sql("UPDATE Ventas SET cae = '" + caso.cae + "', caefchvto = '" + caso.vencimiento + "' WHERE id = 'v1'");
+    const size_t antes = impresoras_->Trabajos().size();
+    ReimprimirTicket("v1", nullptr);
+    ASSERT_EQ(impresoras_->Trabajos().size(), antes + 1);
+    noAutorizado(DecodificarTicket(Unir(impresoras_->Trabajos().back().elementos)));
+  }
+  SCOPED_TRACE("venta en curso sin CAE");
+  TDatosComprobante d = Venta();
+  d.CAE.clear();
+  d.VtoCAE.clear();
+  noAutorizado(DecodificarTicket(Unir(GenerarTextoComprobante(d))));
 }
 
 }  // namespace
