@@ -9,14 +9,20 @@
 
 #include <ctime>
 #include <map>
+#include <memory>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/uArchivos.h"
 #include "core/uFormatosMoneda.h"
 #include "einvoice/FacturaVentaPrueba.h"
 #include "einvoice/uConvertirPSPaFV.h"
+#include "einvoice/uFacturaElectronica.h"
 #include "einvoice/uSoapLector.h"
+#include "printing/ImpresionPrueba.h"
+#include "printing/uImprimirCobro.h"
 #include "sale/uRengVentas.h"
 #include "support/LocalePrueba.h"
 
@@ -150,6 +156,64 @@ TEST_F(ImportesFacturaVenta, LasPartesSumanEnCentavosYElTotalEsLoCobrado) {
       EXPECT_EQ(d->TextoDe("ImpIVA"), caso.iva);
     }
   }
+}
+
+// A card payment with a surcharge: its line is part of the voucher the
+// service authorises and of the sale stored, so the invoice QR on the
+// printed ticket carries that total (at two decimals with '.', under the
+// Argentine locale), not the amount before the surcharge.
+TEST_F(ImportesFacturaVenta, ElQRDelTicketLlevaElTotalAutorizadoConElRecargo) {
+  LocaleDelPrograma locale("es_AR.UTF-8");
+  ASSERT_TRUE(locale.Disponible);
+  // The ticket printer of the point of sale, and the print step the shell
+  // installs after the sale is saved.
+  struct Ticketera {
+    explicit Ticketera(std::shared_ptr<ImpresorasFalsas> i) {
+      EnlacesImpresion.ImpresorasSistema = [i] { return i; };
+      LocalPOS.Impresora = "Ticketera";
+      LocalPOS.ProtocoloImpresoraPOS = "ESC/POS";
+      LocalPOS.UsarImpresoraPOS = true;
+      LocalPOS.TipoImpresion = 1;
+      LocalPOS.CantidadDeCopias = 1;
+      LocalPOS.ImprimirBarCode = 1;
+      EnlacesCobro.ImprimirDespuesDeGuardar = ImprimirDespuesDeGuardar;
+    }
+    ~Ticketera() {
+      EnlacesImpresion = {};
+      LocalPOS.Impresora.clear();
+      LocalPOS.ProtocoloImpresoraPOS.clear();
+      LocalPOS.UsarImpresoraPOS = false;
+      LocalPOS.TipoImpresion = 0;
+      LocalPOS.ImprimirBarCode = 0;
+    }
+  };
+  const auto impresoras = std::make_shared<ImpresorasFalsas>(std::set<std::string>{"Ticketera"});
+  Ticketera ticketera(impresoras);
+
+  Linea(1, "P2", "P", 1, 1000);
+  Medio("tarjeta", "VIS", 1150);  // coefficient 1.15 on the card: a surcharge line of 150
+  auto c = Cobro();
+  c->EsperaMinimaAfip = std::chrono::milliseconds(0);
+  ASSERT_TRUE(c->CerrarFactura()) << ErrorMostrado();
+  EXPECT_TRUE(Rechazos().empty()) << testing::PrintToString(Rechazos());
+  const TNodoXml pedido = LeerCuerpoSoap(Enviado("wsfev1", "FECAESolicitar>"), "FECAESolicitar");
+  const TNodoXml* d = pedido.Hijo("FeCAEReq")->Hijo("FeDetReq")->Hijo("FECAEDetRequest");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->TextoDe("ImpTotal"), "1150.00");
+  EXPECT_EQ(Filas("SELECT printf('%.2f', rTotBruto) FROM Ventas"), std::vector<std::string>{"1150.00"});
+
+  TThread::EsperarLiberados();
+  const auto trabajos = impresoras->Trabajos();
+  ASSERT_EQ(trabajos.size(), 1u);
+  const std::string ticket = Unir(trabajos[0].elementos);
+  const size_t inicio = ticket.find(kDireccionQRFE);
+  ASSERT_NE(inicio, std::string::npos) << "the ticket carries the invoice QR";
+  const size_t base64 = inicio + std::string(kDireccionQRFE).size();
+  TMemoryStream carga;
+  ASSERT_TRUE(Base64AStream(ticket.substr(base64, ticket.find('\n', base64) - base64), carga, false));
+  const std::string json = carga.ToString();
+  EXPECT_NE(json.find("\"importe\": 1150.00,"), std::string::npos) << json;
+  EXPECT_EQ(nlohmann::ordered_json::parse(json)["importe"], 1150.0) << json;
 }
 
 // The same line (126 with internal tax 5 and IIBB 3 %) as invoice A and as
