@@ -54,6 +54,10 @@ void LeerImportesRenglon(const TDataSet& fila, TRenglonComprobante& r) {
   r.rPorcIVA = Dinero(fila, "rporciva");
   r.rPorcDGR = Dinero(fila, "rporcdgr");
   r.rValorImpInterno = Dinero(fila, "rvalorimpinterno");
+  // The sale lines name them as the line computes them, the stored items as
+  // they are kept.
+  r.rIIBB = Dinero(fila, fila.FindField("riibb") ? "riibb" : "rvalordgr");
+  r.rPercepcionIVA = Dinero(fila, fila.FindField("rpercepcioniva") ? "rpercepcioniva" : "rvalorpercepiva");
 }
 
 TClienteComprobante LeerClienteComprobante(const TDataSet& fila) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "checkout/uSumaIVA.h"
 #include "core/globales.h"
@@ -60,6 +61,21 @@ std::string AlicuotaCorta(double a) {
   while (!t.empty() && t.back() == '0') t.pop_back();
   if (!t.empty() && t.back() == '.') t.pop_back();
   return t;
+}
+
+// A rate's net and VAT in cents as the e-invoice declares them: the rate's
+// amount (net plus VAT) in cents, its VAT taken out of it at the rate (with
+// net prices, the net in cents and the VAT the rest), so the two printed
+// amounts add up to the rate's amount and are the ones authorised.
+std::pair<Currency, Currency> NetoEIVAEnCentavos(const TResultIVA& t) {
+  const Currency importe = RedondearMoneda(t.Neto + t.IVA, 2);
+  if (LocalPOS.bUsarPrecioNeto) {
+    const Currency neto = RedondearMoneda(t.Neto, 2);
+    return {neto, importe - neto};
+  }
+  const Currency alicuota = Currency::FromDouble(t.Alicuota);
+  const Currency iva = RedondearMoneda(Currency::MulDiv(importe, alicuota, Currency::FromInt(100) + alicuota), 2);
+  return {importe - iva, iva};
 }
 
 std::string Cantidad(Currency c) { return MonedaATextoPunto(c, 4); }
@@ -140,7 +156,7 @@ class TArmadoComprobante {
   bool clienteVisible = false;
   std::string pv, numero;
 
-  Currency articulos, totalDescuentos, totalPromociones, totalIVA, totalDGR, totalImpInternos, totalPercepcion;
+  Currency articulos, totalDescuentos, totalPromociones, totalDGR, totalImpInternos, totalPercepcion;
   TSumaIVA sumaIVA;
   PromocionesArray promociones;
 
@@ -511,10 +527,18 @@ void TArmadoComprobante::Renglon(const TRenglonComprobante& r) {
   if (r.rDescuentos != Currency()) totalDescuentos += letraAM ? r.rDescuentos : r.rDescuentos.PorFactor(f);
   if (r.rValorImpInterno > Currency()) totalImpInternos += re ? r.rValorImpInterno : r.rValorImpInterno * r.rCantidad;
   const Currency base = r.rNeto - r.rDescuentos - r.rPromociones;
-  if (r.rPorcIVA > Currency()) {
-    const Currency iva = base.PorFactor(static_cast<long double>(r.rPorcIVA.ToDouble()) / 100.0L);
-    sumaIVA.Agregar(r.rPorcIVA.ToDouble(), iva, r.rNeto);
-    totalIVA += iva;
+  if (panama && r.rPorcIVA > Currency()) {
+    sumaIVA.Agregar(r.rPorcIVA.ToDouble(), base.PorFactor(static_cast<long double>(r.rPorcIVA.ToDouble()) / 100.0L),
+                    r.rNeto);
+  } else if (r.rPorcIVA > Currency()) {
+    // As the e-invoice declares a rate: its net is the base the VAT is
+    // charged on (after the line's discounts and promotions), its VAT what
+    // the line charges above that base besides its other taxes, so net plus
+    // VAT is the lines' amount. A returned line keeps its net positive and
+    // its total negative.
+    Currency importe = r.rTotal < Currency() && base > Currency() ? -r.rTotal : r.rTotal;
+    importe -= r.rIIBB + r.rPercepcionIVA + (re ? r.rValorImpInterno : r.rValorImpInterno * r.rCantidad);
+    sumaIVA.Agregar(r.rPorcIVA.ToDouble(), importe - base, base);
   }
   if (r.rPorcDGR > Currency()) totalDGR += base.PorFactor(static_cast<long double>(r.rPorcDGR.ToDouble()) / 100.0L);
 }
@@ -527,8 +551,9 @@ void TArmadoComprobante::LineasIVA() {
     const std::string a = AlicuotaCorta(t.Alicuota);
     const std::string base = panama ? "ITBMS Base " + a + "%" : "NETO IVA " + a + "%";
     const std::string impuesto = panama ? "ITBMS Impuesto " + a + "%" : "IVA " + a + "%";
-    Linea(Izquierda(base, 25) + "   " + Izquierda(Moneda(t.Neto), 15));
-    Linea(Izquierda(impuesto, 25) + "   " + Izquierda(Moneda(t.IVA), 15));
+    const auto [neto, iva] = panama ? std::pair{t.Neto, t.IVA} : NetoEIVAEnCentavos(t);
+    Linea(Izquierda(base, 25) + "   " + Izquierda(Moneda(neto), 15));
+    Linea(Izquierda(impuesto, 25) + "   " + Izquierda(Moneda(iva), 15));
   }
   if (totalDGR > Currency()) Linea("IIBB:     " + Blancos(W - 32) + Conv(MonedaSimbolo(totalDGR)));
   if (totalImpInternos > Currency()) Linea("I.INTERNO:" + Blancos(W - 32) + Conv(MonedaSimbolo(totalImpInternos)));
@@ -615,7 +640,11 @@ void TArmadoComprobante::BloqueTransparencia(bool transparencia) {
   if (!transparencia) return;
   Guiones();
   Linea(Conv("REG. TRANSPARENCIA FISCAL AL CONSUMIDOR"));
-  Linea(Fill(Conv("IVA CONTENIDO:"), Conv(MonedaSimbolo(totalIVA))));
+  // The VAT the e-invoice declares: every rate's in cents.
+  Currency iva;
+  for (int32_t i = 0; i < sumaIVA.Count(); ++i)
+    if (const TResultIVA t = sumaIVA.ObtenerPorIndice(i); t.Neto > Currency()) iva += NetoEIVAEnCentavos(t).second;
+  Linea(Fill(Conv("IVA CONTENIDO:"), Conv(MonedaSimbolo(iva))));
   Linea(Fill(Conv("OTROS IMP. NAC. INDIRECTOS:"), Conv(MonedaSimbolo(totalImpInternos))));
   if (re) Guiones();
 }

@@ -32,6 +32,9 @@ struct TRenglonComprobante {
   bool ConUnidadReferencia = false;
   Currency rCantidadUMX{};
   std::string sUnidadUMX{};
+  // The line's other taxes inside rTotal: gross income (IIBB) and the VAT
+  // perception.
+  Currency rIIBB{}, rPercepcionIVA{};
 };
 
 // The customer of the sale.

@@ -21,6 +21,7 @@
 #include "einvoice/uConvertirPSPaFV.h"
 #include "einvoice/uFacturaElectronica.h"
 #include "einvoice/uSoapLector.h"
+#include "platform/TextoAscii.h"
 #include "printing/ImpresionPrueba.h"
 #include "printing/uImprimirCobro.h"
 #include "sale/uRengVentas.h"
@@ -39,6 +40,43 @@ struct LineaVenta {
 };
 
 std::string Dos(Currency c) { return MonedaATextoPunto(c, 2); }
+
+// The point of sale's ticket printer "Ticketera" (ESC/POS, one copy, the
+// printer's own QR command) and the print step the shell installs after a
+// sale is saved; all of it back to nothing when it goes.
+struct Ticketera {
+  Ticketera() {
+    EnlacesImpresion.ImpresorasSistema = [i = impresoras] { return i; };
+    LocalPOS.Impresora = "Ticketera";
+    LocalPOS.ProtocoloImpresoraPOS = "ESC/POS";
+    LocalPOS.UsarImpresoraPOS = true;
+    LocalPOS.TipoImpresion = 1;
+    LocalPOS.CantidadDeCopias = 1;
+    LocalPOS.ImprimirBarCode = 1;
+    LocalPOS.AnchoLineaImpresora = 42;
+    EnlacesCobro.ImprimirDespuesDeGuardar = ImprimirDespuesDeGuardar;
+  }
+  ~Ticketera() {
+    TThread::EsperarLiberados();
+    EnlacesImpresion = {};
+    EnlacesCobro.ImprimirDespuesDeGuardar = nullptr;
+    LocalPOS.Impresora.clear();
+    LocalPOS.ProtocoloImpresoraPOS.clear();
+    LocalPOS.UsarImpresoraPOS = false;
+    LocalPOS.TipoImpresion = 0;
+    LocalPOS.ImprimirBarCode = 0;
+    LocalPOS.AnchoLineaImpresora = 0;
+  }
+  // The text lines of every ticket printed, in order.
+  std::vector<std::string> Lineas() const {
+    TThread::EsperarLiberados();
+    std::vector<std::string> r;
+    for (const auto& t : impresoras->Trabajos())
+      for (const std::string& l : DecodificarTicket(Unir(t.elementos)).Textos()) r.push_back(l);
+    return r;
+  }
+  std::shared_ptr<ImpresorasFalsas> impresoras = std::make_shared<ImpresorasFalsas>(std::set<std::string>{"Ticketera"});
+};
 
 class ImportesFacturaVenta : public FacturaElectronicaVenta {
  protected:
@@ -165,30 +203,7 @@ TEST_F(ImportesFacturaVenta, LasPartesSumanEnCentavosYElTotalEsLoCobrado) {
 TEST_F(ImportesFacturaVenta, ElQRDelTicketLlevaElTotalAutorizadoConElRecargo) {
   LocaleDelPrograma locale("es_AR.UTF-8");
   ASSERT_TRUE(locale.Disponible);
-  // The ticket printer of the point of sale, and the print step the shell
-  // installs after the sale is saved.
-  struct Ticketera {
-    explicit Ticketera(std::shared_ptr<ImpresorasFalsas> i) {
-      EnlacesImpresion.ImpresorasSistema = [i] { return i; };
-      LocalPOS.Impresora = "Ticketera";
-      LocalPOS.ProtocoloImpresoraPOS = "ESC/POS";
-      LocalPOS.UsarImpresoraPOS = true;
-      LocalPOS.TipoImpresion = 1;
-      LocalPOS.CantidadDeCopias = 1;
-      LocalPOS.ImprimirBarCode = 1;
-      EnlacesCobro.ImprimirDespuesDeGuardar = ImprimirDespuesDeGuardar;
-    }
-    ~Ticketera() {
-      EnlacesImpresion = {};
-      LocalPOS.Impresora.clear();
-      LocalPOS.ProtocoloImpresoraPOS.clear();
-      LocalPOS.UsarImpresoraPOS = false;
-      LocalPOS.TipoImpresion = 0;
-      LocalPOS.ImprimirBarCode = 0;
-    }
-  };
-  const auto impresoras = std::make_shared<ImpresorasFalsas>(std::set<std::string>{"Ticketera"});
-  Ticketera ticketera(impresoras);
+  Ticketera ticketera;
 
   Linea(1, "P2", "P", 1, 1000);
   Medio("tarjeta", "VIS", 1150);  // coefficient 1.15 on the card: a surcharge line of 150
@@ -203,7 +218,7 @@ TEST_F(ImportesFacturaVenta, ElQRDelTicketLlevaElTotalAutorizadoConElRecargo) {
   EXPECT_EQ(Filas("SELECT printf('%.2f', rTotBruto) FROM Ventas"), std::vector<std::string>{"1150.00"});
 
   TThread::EsperarLiberados();
-  const auto trabajos = impresoras->Trabajos();
+  const auto trabajos = ticketera.impresoras->Trabajos();
   ASSERT_EQ(trabajos.size(), 1u);
   const std::string ticket = Unir(trabajos[0].elementos);
   const size_t inicio = ticket.find(kDireccionQRFE);
@@ -214,6 +229,73 @@ TEST_F(ImportesFacturaVenta, ElQRDelTicketLlevaElTotalAutorizadoConElRecargo) {
   const std::string json = carga.ToString();
   EXPECT_NE(json.find("\"importe\": 1150.00,"), std::string::npos) << json;
   EXPECT_EQ(nlohmann::ordered_json::parse(json)["importe"], 1150.0) << json;
+}
+
+// The invoice printed after its authorisation declares the VAT the service
+// was told: an invoice A, for every rate, the net after the lines'
+// discounts and promotions and its VAT (AlicIva BaseImp and Importe), both
+// at two decimals and adding up to the rate's amount; an invoice B, the VAT
+// it contains (ImpIVA). With prices with VAT and with net prices.
+TEST_F(ImportesFacturaVenta, LaFacturaImpresaDeclaraElNetoYElIVAAutorizados) {
+  struct Caso {
+    const char* nombre;
+    std::vector<LineaVenta> lineas;
+    bool precioNeto = false;
+  };
+  const std::vector<Caso> casos{
+      {"descuento y promoción en el mismo renglón", {{21, 1, 121, 5, 10}, {10.5, 2, 55.25, 0, 0, 3.5}}},
+      {"85.12 y 154.56 al 10,5 %", {{10.5, 1, 85.12}, {10.5, 1, 154.56}}},
+      {"tres alícuotas y cantidades con tres decimales",
+       {{21, 1.234, 10.55}, {10.5, 0.375, 99.99, 10}, {27, 2.5, 3.33, 0, 15}, {21, 3.333, 7.77}}},
+      {"precios netos con descuento y promoción", {{21, 1, 100, 5, 10}, {10.5, 1.5, 33.33, 0, 20}}, true},
+      {"impuesto interno, IIBB y un renglón exento", {{21, 1, 126, 0, 0, 0, 5, 3}, {0, 2, 50, 0, 0, 0, 0, 0, true}}},
+  };
+  const std::map<std::string, std::string> alicuotas{{"3", "0"}, {"4", "10.5"}, {"5", "21"}, {"6", "27"}};
+  for (const char* letra : {"B", "A"}) {
+    if (std::string(letra) == "A") {
+      ASSERT_TRUE(clientes.Locate("id", {TValor::Texto("K1")}));
+      clientes.Edit();
+      clientes.FieldByName("sCondicionIVA").SetAsString("Responsable Inscripto");
+      clientes.FieldByName("sCUIT").SetAsString("20123456786");
+      clientes.Post();
+    }
+    for (const auto& caso : casos) {
+      SCOPED_TRACE(std::string(letra) + ": " + caso.nombre);
+      LimpiarAfip();
+      afip_->Limpiar();
+      mensajes.clear();
+      LocalPOS.bUsarPrecioNeto = caso.precioNeto;
+      Ticketera ticketera;
+      auto c = VentaDe(caso.lineas);
+      ASSERT_TRUE(c->CerrarFactura()) << ErrorMostrado();
+      ASSERT_EQ(c->TipoComprobante, std::string("FC") + letra);
+      const TNodoXml pedido = LeerCuerpoSoap(Enviado("wsfev1", "FECAESolicitar>"), "FECAESolicitar");
+      const TNodoXml* d = pedido.Hijo("FeCAEReq")->Hijo("FeDetReq")->Hijo("FECAEDetRequest");
+      ASSERT_NE(d, nullptr);
+      const std::vector<std::string> lineas = ticketera.Lineas();
+      // The amount printed after a label: what follows it, without blanks or
+      // the currency symbol.
+      const auto impreso = [&](const std::string& rotulo) {
+        for (const std::string& l : lineas)
+          if (l.starts_with(rotulo + " ")) {
+            std::string v = RecortarBlancos(l.substr(rotulo.size()));
+            while (!v.empty() && !(v[0] >= '0' && v[0] <= '9') && v[0] != '-') v.erase(0, 1);
+            return v;
+          }
+        return std::string("(no impreso)");
+      };
+      if (std::string(letra) == "B") {
+        EXPECT_EQ(impreso("IVA CONTENIDO:"), d->TextoDe("ImpIVA"));
+        continue;
+      }
+      for (const TNodoXml* a : d->Hijo("Iva")->HijosLlamados("AlicIva")) {
+        const std::string tasa = alicuotas.at(a->TextoDe("Id"));
+        SCOPED_TRACE("IVA " + tasa);
+        EXPECT_EQ(impreso("NETO IVA " + tasa + "%"), a->TextoDe("BaseImp"));
+        EXPECT_EQ(impreso("IVA " + tasa + "%"), a->TextoDe("Importe"));
+      }
+    }
+  }
 }
 
 // The same line (126 with internal tax 5 and IIBB 3 %) as invoice A and as

@@ -479,7 +479,9 @@ class Reimpresion : public Comprobante {
       crear(sql);
       Sql(*c, sql);
     }
-    // The stored demo sale: an invoice B of point of sale 3, number 77.
+    // The stored demo sale: an invoice B of point of sale 3, number 77. Its
+    // lines' totals are their net after the promotion or the discount (both
+    // net) with VAT.
     Insertar<TVentas>(*c, {{"id", "'v1'"},
                            {"idtipodoc", "'FCB'"},
                            {"idpv", "3"},
@@ -504,7 +506,7 @@ class Reimpresion : public Comprobante {
                                 {"rneto", "165.2893"},
                                 {"rpromociones", "20"},
                                 {"rporciva", "21"},
-                                {"rtotal", "180"},
+                                {"rtotal", "175.8"},
                                 {"idpromocion", "'pr1'"}});
     Insertar<TVentasitems>(*c, {{"id", "'i2'"},
                                 {"idventa", "'v1'"},
@@ -515,7 +517,7 @@ class Reimpresion : public Comprobante {
                                 {"rneto", "45.2489"},
                                 {"rdescuentos", "5"},
                                 {"rporciva", "10.5"},
-                                {"rtotal", "45"},
+                                {"rtotal", "44.475"},
                                 {"sconcepto", "'Azucar suelta'"}});
     Insertar<TClientes>(*c, {{"id", "'c1'"},
                              {"scodcliente", "'C001'"},
