@@ -514,6 +514,10 @@ void TArmadoComprobante::Renglon(const TRenglonComprobante& r) {
     Currency monto = r.rPromociones;
     if (re) {
       if (!r.sLeyendaTicket.empty()) leyenda = r.sLeyendaTicket;
+      // The stored promotion is net; a voucher that shows its lines and
+      // discounts with their taxes shows it so too, or its parts would not
+      // make the stored total.
+      if (!letraAM) monto = monto.PorFactor(f);
     } else if (pos.VersionDatos >= 22) {
       leyenda = r.sLeyendaTicket;
       if (r.bPromocionConImpuestos != "T" && !letraAM)

@@ -621,7 +621,7 @@ TEST_F(Reimpresion, VentaGuardadaAlCapturadorTCP) {
       Guiones(),
       Izq("DESCUENTO GENERAL", 30) + "   " + Izq("-5.53", 15),
       Guiones(),
-      Izq("2X1 YERBA", 30) + "   " + Izq("-20.00", 15),
+      Izq("2X1 YERBA", 30) + "   " + Izq("-24.20", 15),
       Guiones(),
       " ",
       "TOTAL:     $245.00",
@@ -706,6 +706,52 @@ TEST_F(Reimpresion, A32Columnas) {
   const auto l = DecodificarLineas(Unir(GenerarTextoComprobante(CargarVentaParaReimpresion("v1"))));
   EXPECT_TRUE(Tiene(l, "        NRO.T 0003-00000077"));
   EXPECT_TRUE(Tiene(l, "FECHA: " + FechaGuardada()));
+}
+
+// A reprint shows the promotion as the voucher's lines and discounts are
+// shown: with VAT on a B (two units of 121 with one free print 242.00 and
+// the promotion -121.00, so they make the stored total 121.00), net on an
+// A (-100.00 next to the net 200.00, and the net and VAT of the rate make
+// the total).
+TEST_F(Reimpresion, LaPromocionSeImprimeComoLosRenglonesDeSuLetra) {
+  struct Caso {
+    std::string tipo, renglon, promocion;
+  };
+  const std::vector<Caso> casos{{"FCB", "242.00", "-121.00"}, {"FCA", "200.00", "-100.00"}};
+  auto c = Abrir();
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.tipo);
+    const std::string id = "p" + caso.tipo;
+    Insertar<TVentas>(*c, {{"id", "'" + id + "'"},
+                           {"idtipodoc", "'" + caso.tipo + "'"},
+                           {"idpv", "3"},
+                           {"idnumdoc", "78"},
+                           {"idcliente", "'c1'"},
+                           {"fdocumento", "'2026-12-17T13:30:00.000Z'"},
+                           {"rtotneto", "100"},
+                           {"rtotbruto", "121"},
+                           {"cae", "'76123456789012'"},
+                           {"caefchvto", "'20261231'"}});
+    Insertar<TVentasitems>(*c, {{"id", "'i" + id + "'"},
+                                {"idventa", "'" + id + "'"},
+                                {"idnumlinea", "1"},
+                                {"idproducto", "'p1'"},
+                                {"rcantidad", "2"},
+                                {"rpreciou", "121"},
+                                {"rneto", "200"},
+                                {"rpromociones", "100"},
+                                {"rporciva", "21"},
+                                {"rtotal", "121"},
+                                {"idpromocion", "'pr1'"}});
+    const auto l = DecodificarLineas(Unir(GenerarTextoComprobante(CargarVentaParaReimpresion(id))));
+    EXPECT_TRUE(Tiene(l, "2.0000 X 121.00    " + B(13) + "    " + caso.renglon)) << testing::PrintToString(l);
+    EXPECT_TRUE(Tiene(l, Izq("2X1 YERBA", 30) + "   " + Izq(caso.promocion, 15))) << testing::PrintToString(l);
+    EXPECT_TRUE(Tiene(l, "TOTAL:     $121.00"));
+    if (caso.tipo == "FCA") {
+      EXPECT_TRUE(Tiene(l, Izq("NETO IVA 21%", 25) + "   " + Izq("100.00", 15))) << testing::PrintToString(l);
+      EXPECT_TRUE(Tiene(l, Izq("IVA 21%", 25) + "   " + Izq("21.00", 15))) << testing::PrintToString(l);
+    }
+  }
 }
 
 // A voucher of the electronic point of sale that holds no authorisation
