@@ -137,18 +137,20 @@ void ReimprimirTicket(const std::string& idVenta, TDataSet* renglones) {
       ImprimirComprobantePorTSPL(*renglones, tipo, numero, false, LocalPOS.Impresora, importes);
     }
   } else if (modo == "ESC/POS") {
+    // A sale issued under the CAEA keeps its code's name ("CAEA: "), as its
+    // point of sale and its QR do; a non-fiscal voucher has no code at all.
     if (EsNoFiscal(tipo)) {
       d.CAE.clear();
       d.VtoCAE.clear();
       d.QRFactura.clear();
       d.CUFE.clear();
+      d.CAEAEmitido = false;
     } else {
       d.ProtocoloPanama = cufe.ProtocoloAutorizacion;
       d.FechaProtocolo = cufe.FechaProcesamiento;
       d.DireccionConsultaPanama = direccion;
       d.QRPanama = direccion;
     }
-    d.CAEAEmitido = false;
     EnviarTrabajoDeImpresion(LocalPOS.Impresora, "Reimprimir Ticket", "Documento", GenerarTextoComprobante(d), true,
                              false, true);
   } else {

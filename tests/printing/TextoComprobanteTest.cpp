@@ -708,6 +708,26 @@ TEST_F(Reimpresion, A32Columnas) {
   EXPECT_TRUE(Tiene(l, "FECHA: " + FechaGuardada()));
 }
 
+// A sale issued under the CAEA, reprinted from the sales list, prints its
+// code as a CAEA, with the CAEA point of sale, as its QR says.
+TEST_F(Reimpresion, LaVentaConCAEASeReimprimeConSuCAEA) {
+  LocalPOS.ImprimirBarCode = 1;
+  LocalPOS.Impresora = "Ticketera";
+  LocalPOS.ProtocoloImpresoraPOS = "ESC/POS";
+  EnlacesImpresion.URLQRFactura = URLQRComprobante;
+  Sql("UPDATE Ventas SET idpvcaea = 12, cae = '31234567890123', caefchvto = '20261231' WHERE id = 'v1'");
+  ReimprimirTicket("v1", nullptr);
+  ASSERT_EQ(impresoras_->Trabajos().size(), 1u);
+  const TicketImpreso t = DecodificarTicket(Unir(impresoras_->Trabajos()[0].elementos));
+  const auto l = t.Textos();
+  EXPECT_TRUE(Tiene(l, "CAEA: 31234567890123 Vto: 20261231")) << testing::PrintToString(l);
+  EXPECT_TRUE(Tiene(l, FechaGuardada() + B(5) + " NRO.T 0012-00000077"));
+  ASSERT_EQ(t.simbolos.size(), 1u);
+  const auto carga = CargaDelQR(t.simbolos[0].datos);
+  EXPECT_EQ(carga["tipoCodAut"], "A");
+  EXPECT_EQ(carga["ptoVta"], 12);
+}
+
 // A reprint shows the promotion as the voucher's lines and discounts are
 // shown: with VAT on a B (two units of 121 with one free print 242.00 and
 // the promotion -121.00, so they make the stored total 121.00), net on an
