@@ -19,6 +19,7 @@
 #include "printing/ssESCPosPrintBitmap.h"
 #include "printing/uEnlacesImpresion.h"
 #include "printing/uImpresion.h"
+#include "printing/uTextoComprobante.h"
 
 namespace {
 
@@ -150,8 +151,16 @@ void SumarIVA(const TVentaImpresion& v, TResumenIVA& r) {
     const Currency neto = Dinero(i, "rneto");
     const double tasa = Real(i, "rporciva");
     const Currency base = neto - Dinero(i, "rdescuentos") - Dinero(i, "rpromociones");
-    const Currency iva = Currency::MulDiv(base, Currency::FromDouble(tasa), Currency::FromInt(100));
-    r.suma.Agregar(tasa, iva, neto);
+    Currency iva = Currency::MulDiv(base, Currency::FromDouble(tasa), Currency::FromInt(100));
+    if (!Valor(i, "rtotal").empty()) {
+      // As the e-invoice declares a rate: the VAT is what the line charges
+      // above its base besides its other taxes (a returned line keeps its
+      // net positive and its total negative).
+      Currency importe = Dinero(i, "rtotal");
+      if (importe < Currency() && base > Currency()) importe = -importe;
+      iva = importe - Dinero(i, "rvalordgr") - Dinero(i, "rvalorpercepiva") - Dinero(i, "rvalorimpinterno") - base;
+    }
+    r.suma.Agregar(tasa, iva, base);
     r.internos += Dinero(i, "rvalorimpinterno");
     r.percepcion += Currency::MulDiv(Dinero(i, "rporcotrosimpuestos"), neto, Currency::FromInt(100));
   }
@@ -161,11 +170,17 @@ void SumarIVA(const TVentaImpresion& v, TResumenIVA& r) {
   percepcionRG5329 = r.percepcion;
 }
 
+// The VAT of every rate in cents, as the e-invoice declares it.
+Currency IVAEnCentavos(const TResultIVA& x) {
+  return x.Alicuota > 0 && x.Neto > Currency() ? NetoEIVAEnCentavos(x).second : Currency();
+}
+
 std::string LineasIVA(const TResumenIVA& r, const std::string& rotuloPercepcion) {
   std::string t;
   for (int32_t i = 0; i < r.suma.Count(); ++i) {
     const TResultIVA x = r.suma.ObtenerPorIndice(i);
-    if (x.IVA > Currency()) t += Columnas("IVA " + TasaCorta(x.Alicuota) + "%", FormatearMoneda(x.IVA), 16) + "\n";
+    if (const Currency iva = IVAEnCentavos(x); iva > Currency())
+      t += Columnas("IVA " + TasaCorta(x.Alicuota) + "%", FormatearMoneda(iva), 16) + "\n";
   }
   if (r.percepcion > Currency()) t += Columnas(rotuloPercepcion, FormatearMoneda(r.percepcion), 16) + "\n";
   return t;
@@ -173,8 +188,9 @@ std::string LineasIVA(const TResumenIVA& r, const std::string& rotuloPercepcion)
 
 std::string TransparenciaFiscal(const TResumenIVA& r) {
   const int32_t ancho = LocalPOS.AnchoLineaImpresora > 0 ? LocalPOS.AnchoLineaImpresora : 42;
-  return "REG. TRANSPARENCIA FISCAL AL CONSUMIDOR\n" +
-         RellenarLinea("IVA CONTENIDO:", ConSimbolo(r.suma.TotalIVA()), ancho) + "\n" +
+  Currency iva;
+  for (int32_t i = 0; i < r.suma.Count(); ++i) iva += IVAEnCentavos(r.suma.ObtenerPorIndice(i));
+  return "REG. TRANSPARENCIA FISCAL AL CONSUMIDOR\n" + RellenarLinea("IVA CONTENIDO:", ConSimbolo(iva), ancho) + "\n" +
          RellenarLinea("OTROS IMP. NAC. INDIRECTOS:", ConSimbolo(r.internos), ancho);
 }
 

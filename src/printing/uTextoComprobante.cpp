@@ -63,21 +63,6 @@ std::string AlicuotaCorta(double a) {
   return t;
 }
 
-// A rate's net and VAT in cents as the e-invoice declares them: the rate's
-// amount (net plus VAT) in cents, its VAT taken out of it at the rate (with
-// net prices, the net in cents and the VAT the rest), so the two printed
-// amounts add up to the rate's amount and are the ones authorised.
-std::pair<Currency, Currency> NetoEIVAEnCentavos(const TResultIVA& t) {
-  const Currency importe = RedondearMoneda(t.Neto + t.IVA, 2);
-  if (LocalPOS.bUsarPrecioNeto) {
-    const Currency neto = RedondearMoneda(t.Neto, 2);
-    return {neto, importe - neto};
-  }
-  const Currency alicuota = Currency::FromDouble(t.Alicuota);
-  const Currency iva = RedondearMoneda(Currency::MulDiv(importe, alicuota, Currency::FromInt(100) + alicuota), 2);
-  return {importe - iva, iva};
-}
-
 std::string Cantidad(Currency c) { return MonedaATextoPunto(c, 4); }
 std::string Moneda(Currency c) { return FormatearMoneda(c); }
 std::string MonedaSimbolo(Currency c) { return AgregarSimboloMoneda(FormatearMoneda(c)); }
@@ -117,6 +102,17 @@ double ANumero(const std::string& texto) {
 }
 
 }  // namespace
+
+std::pair<Currency, Currency> NetoEIVAEnCentavos(const TResultIVA& t) {
+  const Currency importe = RedondearMoneda(t.Neto + t.IVA, 2);
+  if (LocalPOS.bUsarPrecioNeto) {
+    const Currency neto = RedondearMoneda(t.Neto, 2);
+    return {neto, importe - neto};
+  }
+  const Currency alicuota = Currency::FromDouble(t.Alicuota);
+  const Currency iva = RedondearMoneda(Currency::MulDiv(importe, alicuota, Currency::FromInt(100) + alicuota), 2);
+  return {importe - iva, iva};
+}
 
 std::string LetraComprobante(const std::string& tipo) {
   if (tipo == "FCA" || tipo == "NCA") return "A";

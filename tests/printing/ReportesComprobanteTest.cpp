@@ -104,6 +104,56 @@ TEST_F(ReportesComprobante, SinCAELaFacturaDiceQueNoEstaAutorizada) {
   }
 }
 
+// The VAT of the A4 and roll vouchers is the one the e-invoice declares
+// for the stored lines: two lines of 85.12 and 154.56 at 10.5 % (nets kept
+// at two decimals, 77.03 and 139.87) contain 22.78 (239.68 × 10.5 / 110.5),
+// not the 22.77 of their nets; a line of 121 with 10 of net discount
+// contains 18.90 (the VAT of its 90.00 base), not the 21.00 of its net.
+TEST_F(ReportesComprobante, ElIVAEsElDeclaradoParaLosRenglonesGuardados) {
+  struct Renglon {
+    double neto, total, descuento, iva;
+  };
+  struct Caso {
+    const char* nombre;
+    std::vector<Renglon> renglones;
+    std::string tasa, iva;
+  };
+  const std::vector<Caso> casos{
+      {"85.12 y 154.56 al 10,5 %", {{77.03, 85.12, 0, 10.5}, {139.87, 154.56, 0, 10.5}}, "10.5", "22.78"},
+      {"descuento de 10 sobre 121", {{100, 108.9, 10, 21}}, "21", "18.90"},
+  };
+  int n = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    for (const char* tipo : {"FCA", "FCB"}) {
+      SCOPED_TRACE(tipo);
+      const std::string id = "iva" + std::to_string(++n);
+      Venta(id, tipo, "74123456789012");
+      int linea = 0;
+      for (const Renglon& r : c.renglones) {
+        const std::string numero = std::to_string(++linea);
+        Sql("INSERT INTO VentasItems (id, idVenta, idNumLinea, idProducto, sProducto, rCantidad, rPrecioU, rNeto, "
+            "rTotal, rDescuentos, rPromociones, rPorcIVA, rPorcDGR, rValorImpInterno) VALUES ('" +
+            id + numero + "', '" + id + "', " + numero + ", 'p', 'Yerba', 1, " +
+            std::to_string(r.total + r.descuento * (1 + r.iva / 100)) + ", " + std::to_string(r.neto) + ", " +
+            std::to_string(r.total) + ", " + std::to_string(r.descuento) + ", 0, " + std::to_string(r.iva) + ", 0, 0)");
+      }
+      const std::string esperado = FormatearMoneda(TextoAMoneda(c.iva, {}));
+      for (const std::string& t : {Texto(A4(id)), Texto(Rollo(id))}) {
+        if (std::string(tipo) == "FCA") {
+          const size_t p = t.find("IVA " + c.tasa + "%");
+          ASSERT_NE(p, std::string::npos) << t;
+          EXPECT_NE(t.substr(p, t.find('\n', p) - p).find(esperado), std::string::npos) << t;
+        } else {
+          const size_t p = t.find("IVA CONTENIDO:");
+          ASSERT_NE(p, std::string::npos) << t;
+          EXPECT_NE(t.substr(p, t.find('\n', p) - p).find(esperado), std::string::npos) << t;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(ReportesComprobante, PercepcionRG5329DesdeTresMilYSiemprePositiva) {
   struct Caso {
     std::string tipo;
