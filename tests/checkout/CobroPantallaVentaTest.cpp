@@ -32,6 +32,18 @@
 
 namespace {
 
+// While `lector` runs, the cashier reads and closes every notice box the
+// screen opens: their texts go to `avisos`.
+void LeerYCerrarAvisos(QTimer& lector, std::vector<std::string>& avisos) {
+  lector.setInterval(5);
+  QObject::connect(&lector, &QTimer::timeout, [&avisos] {
+    auto* d = qobject_cast<Tfrmmessagedlg*>(QApplication::activeModalWidget());
+    if (d == nullptr) return;
+    avisos.push_back(d->Label1->text().toStdString());
+    d->actYESExecute();
+  });
+}
+
 class CobroPantallaVenta : public CobroPrueba {
  protected:
   void SetUp() override {
@@ -189,13 +201,7 @@ TEST_F(CobroPantallaVenta, ConElComprobanteGuardadoLaVentaNoCambiaHastaTerminarl
   // The cashier reads and closes every notice box the screen opens.
   std::vector<std::string> avisos;
   QTimer lector;
-  lector.setInterval(5);
-  QObject::connect(&lector, &QTimer::timeout, [&avisos] {
-    auto* d = qobject_cast<Tfrmmessagedlg*>(QApplication::activeModalWidget());
-    if (d == nullptr) return;
-    avisos.push_back(d->Label1->text().toStdString());
-    d->actYESExecute();
-  });
+  LeerYCerrarAvisos(lector, avisos);
   lector.start();
   TVentaEnCurso& v = pantalla->Venta();
   Escanear("2*G");
@@ -296,13 +302,7 @@ TEST_F(CobroPantallaVenta, CambioConNotaDeCreditoFallidaDejaEnPantallaSoloLoQueQ
   EXPECT_TRUE(v.ComprobantePendiente());
   std::vector<std::string> avisos;
   QTimer lector;
-  lector.setInterval(5);
-  QObject::connect(&lector, &QTimer::timeout, [&avisos] {
-    auto* d = qobject_cast<Tfrmmessagedlg*>(QApplication::activeModalWidget());
-    if (d == nullptr) return;
-    avisos.push_back(d->Label1->text().toStdString());
-    d->actYESExecute();
-  });
+  LeerYCerrarAvisos(lector, avisos);
   lector.start();
   Escanear("G");
   lector.stop();

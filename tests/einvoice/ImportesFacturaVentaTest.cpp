@@ -85,6 +85,20 @@ class ImportesFacturaVenta : public FacturaElectronicaVenta {
     LocalPOS.bUsarGetin = false;
     FacturaElectronicaVenta::TearDown();
   }
+  // Offline, with this month's CAEA (code 31234567890123, point of sale
+  // 12) for both fortnights: the voucher is issued under the CAEA.
+  void SinConexionConElCAEADelPeriodo() {
+    const std::time_t t = std::time(nullptr);
+    std::tm hoy{};
+    localtime_r(&t, &hoy);
+    char periodo[8];
+    std::snprintf(periodo, sizeof periodo, "%04d%02d", hoy.tm_year + 1900, hoy.tm_mon + 1);
+    LocalPOS.IdPVCAEAActual = 12;
+    LocalPOS.AFIPCAEA1Q = LocalPOS.AFIPCAEA2Q = "31234567890123";
+    LocalPOS.AFIPCAEA1QFECHA = LocalPOS.AFIPCAEA2QFECHA = periodo;
+    LocalPOS.AFIPCAEA1QVIGENCIA = LocalPOS.AFIPCAEA2QVIGENCIA = std::string(periodo) + "28";
+    LocalPOS.offline = true;
+  }
   // The lines computed by the sale line's own calculator, paid in cash.
   std::unique_ptr<TCobrarVenta> VentaDe(const std::vector<LineaVenta>& lineas) {
     const Currency total = Renglones(lineas);
@@ -352,16 +366,7 @@ TEST_F(ImportesFacturaVenta, ElInformeCAEAEsElComprobanteImpreso) {
   Sql("ALTER TABLE Productos ADD COLUMN sCodProducto TEXT(20); ALTER TABLE Productos ADD COLUMN bIVAExento TEXT(1);"
       "INSERT INTO Productos (id, sNombre, sTipoProducto, rStock, bIVAExento) VALUES ('EX', 'Exento', 'P', 9, 'T')");
   productos.AppendRecord({TValor::Texto("EX"), TValor::Texto("P"), TValor::Real(9)});
-  const std::time_t t = std::time(nullptr);
-  std::tm hoy{};
-  localtime_r(&t, &hoy);
-  char periodo[8];
-  std::snprintf(periodo, sizeof periodo, "%04d%02d", hoy.tm_year + 1900, hoy.tm_mon + 1);
-  LocalPOS.IdPVCAEAActual = 12;
-  LocalPOS.AFIPCAEA1Q = LocalPOS.AFIPCAEA2Q = "31234567890123";
-  LocalPOS.AFIPCAEA1QFECHA = LocalPOS.AFIPCAEA2QFECHA = periodo;
-  LocalPOS.AFIPCAEA1QVIGENCIA = LocalPOS.AFIPCAEA2QVIGENCIA = std::string(periodo) + "28";
-  LocalPOS.offline = true;
+  SinConexionConElCAEADelPeriodo();
   auto c = VentaDe({{21, 1, 126, 0, 0, 0, 5, 3}, {0, 2, 50, 0, 0, 0, 0, 0, true}, {10.5, 1.234, 10.55}});
   ASSERT_TRUE(c->CerrarFactura()) << ErrorMostrado();
   ASSERT_TRUE(c->UsaCAEA);
@@ -395,16 +400,7 @@ TEST_F(ImportesFacturaVenta, ElInformeCAEAEsElComprobanteImpreso) {
 TEST_F(ImportesFacturaVenta, ElInformeCAEADeUnCambioDeclaraLaNotaEnPositivo) {
   // The product columns the stored lines are read with.
   Sql("ALTER TABLE Productos ADD COLUMN sCodProducto TEXT(20); ALTER TABLE Productos ADD COLUMN bIVAExento TEXT(1);");
-  const std::time_t t = std::time(nullptr);
-  std::tm hoy{};
-  localtime_r(&t, &hoy);
-  char periodo[8];
-  std::snprintf(periodo, sizeof periodo, "%04d%02d", hoy.tm_year + 1900, hoy.tm_mon + 1);
-  LocalPOS.IdPVCAEAActual = 12;
-  LocalPOS.AFIPCAEA1Q = LocalPOS.AFIPCAEA2Q = "31234567890123";
-  LocalPOS.AFIPCAEA1QFECHA = LocalPOS.AFIPCAEA2QFECHA = periodo;
-  LocalPOS.AFIPCAEA1QVIGENCIA = LocalPOS.AFIPCAEA2QVIGENCIA = std::string(periodo) + "28";
-  LocalPOS.offline = true;
+  SinConexionConElCAEADelPeriodo();
   Renglones({{21, 1, 1000, 0, 0, 0, 0, 3}, {21, -3, 33.333, 0, 0, 0, 0, 3}, {10.5, -2, 55.55, 10}});
   Efectivo(1000);
   auto c = Cobro(TTipoVenta::tvNCVenta);
