@@ -8,6 +8,7 @@
 #include "fiscal/uControladoresFiscales.h"
 #include "orders/uPedidoJSON.h"
 #include "orders/uPedidosVenta.h"
+#include "platform/Currency.h"
 #include "platform/Exception.h"
 #include "printing/uComandaCocina.h"
 #include "printing/uComandaPedido.h"
@@ -98,15 +99,18 @@ void InstalarEnlacesServidor() {
     };
     TQRFE qr;
     qr.fecha = cadena("fecha", "");
-    qr.cuit = static_cast<int64_t>(numero("cuit"));
-    qr.ptoVta = static_cast<int32_t>(numero("ptoVta"));
-    qr.tipoCmp = static_cast<int32_t>(numero("tipoCmp"));
-    qr.nroCmp = static_cast<int32_t>(numero("nroCmp"));
+    // The request's numbers are range-checked before they become integers:
+    // one no integer holds refuses the reprint (EConvertError) instead of
+    // printing a QR of some other voucher.
+    qr.cuit = TruncarAInt64(numero("cuit"));
+    qr.ptoVta = TruncarAInt32(numero("ptoVta"));
+    qr.tipoCmp = TruncarAInt32(numero("tipoCmp"));
+    qr.nroCmp = TruncarAInt32(numero("nroCmp"));
     qr.importe = Currency::FromDouble(numero("importe"));
     qr.moneda = cadena("moneda", "PES");
     qr.ctz = MiembroSinCaso(q, "ctz") ? numero("ctz") : 1;
-    qr.tipoDocRec = static_cast<int32_t>(numero("tipoDocRec"));
-    qr.nroDocRec = static_cast<int64_t>(numero("nroDocRec"));
+    qr.tipoDocRec = TruncarAInt32(numero("tipoDocRec"));
+    qr.nroDocRec = TruncarAInt64(numero("nroDocRec"));
     qr.tipoCodAut = cadena("tipoCodAut", "E");
     qr.codAut = numero("codAut");
     return qr.GenerarURL();
