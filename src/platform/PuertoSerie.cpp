@@ -161,7 +161,9 @@ std::string TPuertoSerie::LeerHasta(char terminador, int tiempoMs, size_t maximo
       Exito();
       return respuesta;
     }
-    if (pendiente_.size() >= maximo) {
+    // A line of `maximo` bytes may still get its terminator: only a byte
+    // past it without one makes the run too long.
+    if (pendiente_.size() > maximo) {
       // No scale or scanner sends such a line: what comes is noise, dropped
       // so the next read starts after it.
       pendiente_.erase(0, maximo);

@@ -44,10 +44,10 @@ class TPuertoSerie {
   // The bytes received before the terminator (which is consumed and not
   // returned). When the terminator does not arrive within the time-out the
   // answer is empty, UltimoError is kErrorTiempo and the bytes received so
-  // far stay pending for the next read. A run of `maximo` bytes without the
-  // terminator is no line: the answer is empty, UltimoError kErrorLectura,
-  // and the run is dropped (the rest kept), so a device that never ends its
-  // line does not fill the memory.
+  // far stay pending for the next read. A line holds at most `maximo` bytes:
+  // a run longer than that without the terminator is no line (the answer is
+  // empty, UltimoError kErrorLectura) and its first `maximo` bytes are
+  // dropped, so a device that never ends its line does not fill the memory.
   std::string LeerHasta(char terminador, int tiempoMs, size_t maximo = kLineaMaxima);
   // One byte, waiting at most `tiempoMs` for it; False (UltimoError
   // kErrorTiempo) when none arrived in time.
