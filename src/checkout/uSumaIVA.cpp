@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "core/uFormatosMoneda.h"
 #include "platform/Exception.h"
 
 void TSumaIVA::Agregar(double alicuota, Currency iva, Currency neto) {
@@ -40,4 +41,15 @@ Currency TSumaIVA::TotalIVA() const {
   for (const auto& [alicuota, s] : porAlicuota_)
     if (alicuota > 0) total += s.iva;
   return total;
+}
+
+std::pair<Currency, Currency> BaseEIVAEnCentavos(Currency importe, double alicuota, Currency neto,
+                                                 bool usarPrecioNeto) {
+  if (usarPrecioNeto) {
+    const Currency base = RedondearMoneda(neto, 2);
+    return {base, importe - base};
+  }
+  const Currency a = Currency::FromDouble(alicuota);
+  const Currency iva = RedondearMoneda(Currency::MulDiv(importe, a, Currency::FromInt(100) + a), 2);
+  return {importe - iva, iva};
 }

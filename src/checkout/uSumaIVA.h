@@ -15,6 +15,7 @@
 // object per voucher, used on one thread.
 #include <cstdint>
 #include <map>
+#include <utility>
 
 #include "platform/Currency.h"
 
@@ -50,3 +51,9 @@ class TSumaIVA {
   };
   std::map<double, Sumas> porAlicuota_;
 };
+
+// One rate's amount in cents (its base plus its VAT) split as the e-invoice
+// declares it: at net prices the base is the rate's net `neto` in cents and
+// the VAT the rest; otherwise the VAT is taken out of the amount at the rate,
+// in cents, and the base is the rest. So base plus VAT is the amount.
+std::pair<Currency, Currency> BaseEIVAEnCentavos(Currency importe, double alicuota, Currency neto, bool usarPrecioNeto);

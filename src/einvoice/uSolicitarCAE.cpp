@@ -239,17 +239,11 @@ TImportesFE CalcularImportesFE(const std::string& codigo, const std::vector<TRen
       i.opEx += resto;
   }
   for (const auto& [a, total] : totalTasa) {
-    Currency iva, base;
     if (a <= 0) {
-      base = total;
-    } else if (LocalPOS.bUsarPrecioNeto) {
-      base = Centavos(tasas[a].neto);
-      iva = total - base;
-    } else {
-      const Currency alicuota = Currency::FromDouble(a);
-      iva = Centavos(Currency::MulDiv(total, alicuota, Currency::FromInt(100) + alicuota));
-      base = total - iva;
+      i.suma.Agregar(a, Currency(), total);
+      continue;
     }
+    const auto [base, iva] = BaseEIVAEnCentavos(total, a, tasas[a].neto, LocalPOS.bUsarPrecioNeto);
     i.suma.Agregar(a, iva, base);
   }
   i.neto = i.suma.TotalNeto();

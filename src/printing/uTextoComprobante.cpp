@@ -104,14 +104,7 @@ double ANumero(const std::string& texto) {
 }  // namespace
 
 std::pair<Currency, Currency> NetoEIVAEnCentavos(const TResultIVA& t) {
-  const Currency importe = RedondearMoneda(t.Neto + t.IVA, 2);
-  if (LocalPOS.bUsarPrecioNeto) {
-    const Currency neto = RedondearMoneda(t.Neto, 2);
-    return {neto, importe - neto};
-  }
-  const Currency alicuota = Currency::FromDouble(t.Alicuota);
-  const Currency iva = RedondearMoneda(Currency::MulDiv(importe, alicuota, Currency::FromInt(100) + alicuota), 2);
-  return {importe - iva, iva};
+  return BaseEIVAEnCentavos(RedondearMoneda(t.Neto + t.IVA, 2), t.Alicuota, t.Neto, LocalPOS.bUsarPrecioNeto);
 }
 
 std::string LetraComprobante(const std::string& tipo) {
