@@ -85,6 +85,14 @@ class ImportesFacturaVenta : public FacturaElectronicaVenta {
     LocalPOS.bUsarGetin = false;
     FacturaElectronicaVenta::TearDown();
   }
+  // The sale's customer K1 with this VAT condition and CUIT.
+  void ClienteConCondicion(const std::string& condicion, const std::string& cuit) {
+    ASSERT_TRUE(clientes.Locate("id", {TValor::Texto("K1")}));
+    clientes.Edit();
+    clientes.FieldByName("sCondicionIVA").SetAsString(condicion);
+    clientes.FieldByName("sCUIT").SetAsString(cuit);
+    clientes.Post();
+  }
   // Offline, with this month's CAEA (code 31234567890123, point of sale
   // 12) for both fortnights: the voucher is issued under the CAEA.
   void SinConexionConElCAEADelPeriodo() {
@@ -266,13 +274,7 @@ TEST_F(ImportesFacturaVenta, LaFacturaImpresaDeclaraElNetoYElIVAAutorizados) {
   };
   const std::map<std::string, std::string> alicuotas{{"3", "0"}, {"4", "10.5"}, {"5", "21"}, {"6", "27"}};
   for (const char* letra : {"B", "A"}) {
-    if (std::string(letra) == "A") {
-      ASSERT_TRUE(clientes.Locate("id", {TValor::Texto("K1")}));
-      clientes.Edit();
-      clientes.FieldByName("sCondicionIVA").SetAsString("Responsable Inscripto");
-      clientes.FieldByName("sCUIT").SetAsString("20123456786");
-      clientes.Post();
-    }
+    if (std::string(letra) == "A") ClienteConCondicion("Responsable Inscripto", "20123456786");
     for (const auto& caso : casos) {
       SCOPED_TRACE(std::string(letra) + ": " + caso.nombre);
       LimpiarAfip();
@@ -326,13 +328,7 @@ TEST_F(ImportesFacturaVenta, WSMTXCALetrasAYBConLaMismaReglaYDosDecimales) {
     LimpiarAfip();
     afip_->Limpiar();
     mensajes.clear();
-    if (std::string(letra) == "A") {
-      ASSERT_TRUE(clientes.Locate("id", {TValor::Texto("K1")}));
-      clientes.Edit();
-      clientes.FieldByName("sCondicionIVA").SetAsString("Responsable Inscripto");
-      clientes.FieldByName("sCUIT").SetAsString("20123456786");
-      clientes.Post();
-    }
+    if (std::string(letra) == "A") ClienteConCondicion("Responsable Inscripto", "20123456786");
     auto c = VentaDe({{21, 1, 126, 0, 0, 0, 5, 3}, {10.5, 1.234, 10.55}});
     ASSERT_TRUE(c->CerrarFactura()) << ErrorMostrado();
     EXPECT_EQ(c->TipoComprobante, std::string("FC") + letra);
@@ -529,12 +525,10 @@ TEST_F(ImportesFacturaVenta, CadaPedidoSumaEnCentavosYEsElComprobanteGuardado) {
       LocalPOS.bUsarPrecioNeto = caso.precioNeto;
       LocalPOS.bUsarGetin = caso.wsmtxca;
       LocalPOS.sCondicionIVA = caso.letra == 'C' ? "Monotributista" : "Responsable Inscripto";
-      ASSERT_TRUE(clientes.Locate("id", {TValor::Texto("K1")}));
-      clientes.Edit();
-      clientes.FieldByName("sCondicionIVA")
-          .SetAsString(caso.letra == 'A' ? "Responsable Inscripto" : "Consumidor Final");
-      clientes.FieldByName("sCUIT").SetAsString(caso.letra == 'A' ? "20123456786" : "20111111112");
-      clientes.Post();
+      if (caso.letra == 'A')
+        ClienteConCondicion("Responsable Inscripto", "20123456786");
+      else
+        ClienteConCondicion("Consumidor Final", "20111111112");
       const Currency lineas = Renglones(caso.lineas);
       const Currency aCobrar = RedondearMoneda(lineas < Currency() ? -lineas : lineas, 2);
       if (caso.coeficiente)
