@@ -18,6 +18,7 @@
 #include "data/uEjecutarQuery.h"
 #include "data/uRegistrosLocales.h"
 #include "platform/ClienteHttp.h"
+#include "platform/Currency.h"
 #include "platform/FechaHora.h"
 #include "platform/Json.h"
 #include "platform/TThread.h"
@@ -670,7 +671,8 @@ void ExigirOk(const TClienteHttp& c) {
 void ActualizarVarianteTiendaNube(const TDestinoTiendaNube& d, const nlohmann::ordered_json& producto,
                                   const nlohmann::ordered_json& variante) {
   try {
-    const auto id = static_cast<int64_t>(std::trunc(producto.at("id").get<double>()));
+    // A product id no 64-bit integer holds sends nothing (it is logged).
+    const int64_t id = TruncarAInt64(producto.at("id").get<double>());
     TClienteHttp c;
     PrepararCliente(c, d);
     c.Ejecutar("PATCH", DireccionTiendaNube(d, "/products/" + std::to_string(id) + "/variants"),

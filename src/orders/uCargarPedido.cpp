@@ -409,10 +409,12 @@ void CargarRenglonesDesdeLAN(TVentaPedido& v, TCargaPedido& c, const std::string
     try {
       const auto j = TextoAJson(jsonMesasLAN);
       const nlohmann::ordered_json* pedido = nullptr;
+      // The table number is compared as a real: one no int holds (1e10) is
+      // no table, as on the table screen, and is never cast.
       if (j.is_object() && j.contains("pedidos") && j["pedidos"].is_array())
         for (const auto& e : j["pedidos"])
           if (e.is_object() && e.contains("imesa") && e["imesa"].is_number() &&
-              static_cast<int>(e["imesa"].get<double>()) == mesa) {
+              std::trunc(e["imesa"].get<double>()) == mesa) {
             pedido = &e;
             break;
           }

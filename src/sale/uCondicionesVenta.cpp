@@ -126,9 +126,10 @@ bool AsignarVendedorDeMesa(TDataSet& Vendedores, int mesa, const std::string& ar
   const auto tieneMesa = [&](const std::string& id) {
     const auto it = asignacion.find(id);
     if (it == asignacion.end() || !it->is_array()) return false;
-    return std::any_of(it->begin(), it->end(), [mesa](const auto& m) {
-      return m.is_number() && static_cast<long long>(std::trunc(m.template get<double>())) == mesa;
-    });
+    // Compared as a real: a number no table holds (1e300) is no table, and
+    // is never cast.
+    return std::any_of(it->begin(), it->end(),
+                       [mesa](const auto& m) { return m.is_number() && std::trunc(m.template get<double>()) == mesa; });
   };
   const std::string anterior = Texto(Vendedores, "id");
   if (hayMesas) {

@@ -760,6 +760,12 @@ TEST_F(PrecioTiendaNube, FallosDeLaTiendaSoloSeRegistran) {
       {"sin variantes", TiendaNubePrueba::Respuesta(200, Documento(nullptr)), "Exception de Orders Tienda Nube: "},
       {"404", TiendaNubePrueba::Respuesta(404, {{"code", 404}}), "Exception de Orders Tienda Nube: HTTP 404"},
       {"basura", TiendaNubePrueba::RespuestaTexto(200, "<html>no</html>"), "Exception de Orders Tienda Nube: "},
+      // A product id no 64-bit integer holds: no variant is sent to some
+      // other product.
+      {"id fuera de rango",
+       TiendaNubePrueba::Respuesta(200,
+                                   {{"id", 1e20}, {"variants", {{{"id", 1}, {"sku", "ABC"}, {"price", "10.00"}}}}}),
+       "Exception de Orders Tienda Nube: Valor fuera de rango"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);

@@ -145,6 +145,25 @@ TEST_F(CargarPedido, LaMesaDelServidorLAN) {
   EXPECT_FALSE(otra.MesaEnPrecuenta);
 }
 
+// A peer's table number no int holds (beyond, far beyond, or 2^32 + 5, which
+// a wrapping conversion would make table 5) is no table: table 5's own order,
+// after them, is the one loaded.
+TEST_F(CargarPedido, UnNumeroDeMesaLANQueNoCabeEnUnIntNoEsMesa) {
+  const std::string json =
+      R"({"pedidos":[{"imesa":1e10,"items":[{"id":"a","idproducto":"mila-0001","rcantidad":1,"snombre":"A"}]},)"
+      R"({"imesa":-1e300,"items":[{"id":"b","idproducto":"mila-0001","rcantidad":1,"snombre":"B"}]},)"
+      R"({"imesa":4294967301,"items":[{"id":"c","idproducto":"mila-0001","rcantidad":1,"snombre":"C"}]},)"
+      R"({"imesa":5,"items":[{"id":"x5","idproducto":"mila-0001","rcantidad":3,"snombre":"Mesa 5"}]}]})";
+  TVentaPedido v = Contexto();
+  TCargaPedido c = Carga();
+  CargarRenglonesDesdeLAN(v, c, json, 5);
+  EXPECT_TRUE(mensajes.empty());
+  ASSERT_EQ(venta->CantidadRenglones(), 1);
+  EXPECT_EQ(venta->Renglones()[0]->Quantity(), Currency::FromInt(3));
+  ASSERT_TRUE(renglones.Locate("idRenglon", {TValor::Real(1)}));
+  EXPECT_EQ(renglones.FieldByName("__idObject").AsString(), "x5");
+}
+
 // A delivery-platform order as the import stores it, loaded as the board
 // loads it: 2 × 100 with 20 off that line, and 1 × 50, both under the
 // generic product; the platform's total is 230.00. Grouping identical

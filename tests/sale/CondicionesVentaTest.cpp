@@ -176,6 +176,12 @@ TEST_F(CondicionesVenta, VendedorDeLaMesaDesdeElArchivoDeAsignacion) {
   vendedores.Locate("id", {TValor::Texto("v3")});
   EXPECT_FALSE(AsignarVendedorDeMesa(vendedores, 9, archivo));
   EXPECT_EQ(TextoVendedor(vendedores), "Díaz, Eva");
+  // A number no table holds is no table (never cast): v1's 1e300 and
+  // 2^32 + 9 are not table 9, v2's 9 is.
+  GuardarAsignacionMesas({{"v1", {1e300, -1e300, 4294967305.0}}, {"v2", {9}}}, archivo);
+  EXPECT_TRUE(AsignarVendedorDeMesa(vendedores, 9, archivo));
+  EXPECT_EQ(TextoVendedor(vendedores), "Gómez, Luis");
+  vendedores.Locate("id", {TValor::Texto("v3")});
 
   // No seller has tables: the current one stays. The writer replaces the
   // whole file and leaves nothing beside it.
