@@ -29,12 +29,14 @@ build: setup
 run: build
 	@scripts/run.sh
 
-# Tests run under AddressSanitizer and UndefinedBehaviorSanitizer; any report fails them.
+# Tests run under AddressSanitizer and UndefinedBehaviorSanitizer, with its check
+# of reals converted to integers (GCC leaves that out of "undefined" unless asked);
+# any report fails them.
 # A warning in our own code fails the build here.
 # The benchmarks are compiled here too (not run: make bench runs them), so one
 # that stops compiling fails the tests.
 TEST_CONFIG = cmake -S . -B build/test $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-	  -DKESTROVA_SANITIZE=address,undefined -DKESTROVA_WERROR=ON -DKESTROVA_BENCH=ON -DSQLITE3MC_DIR="$(MC_DIR)"
+	  -DKESTROVA_SANITIZE=address,undefined,float-cast-overflow -DKESTROVA_WERROR=ON -DKESTROVA_BENCH=ON -DSQLITE3MC_DIR="$(MC_DIR)"
 
 test: setup
 	$(TEST_CONFIG)
