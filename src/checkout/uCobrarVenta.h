@@ -113,7 +113,8 @@ void LimpiarResultadoFE(TResultadoFE& r);
 // starts, outputs read back on the main thread when it ends.
 struct TTrabajoAfip {
   // A return or an exchange (tvNC, tvNCVenta): a failure is never settled
-  // by a recovered CAE, a CAEA or a PSP voucher.
+  // by a CAEA or a PSP voucher; only the note's own lost authorisation is
+  // recovered, as an invoice's is.
   bool NotaCredito = false;
   Currency PercepcionRG532923;
   // No recovery and no fallback either: a stored voucher is re-issued or

@@ -297,7 +297,7 @@ void TAfipThread::LimpiarEstado() {
 void TAfipThread::Recuperar() {
   Recuperado = false;
   LogDebug(MensajeError);
-  if (EsDevolucion || EsConversion) return;
+  if (EsConversion) return;
   const auto etiqueta = [this](const std::string& texto) {
     if (EtiquetaEstado) EtiquetaEstado(texto);
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
@@ -324,6 +324,12 @@ void TAfipThread::Recuperar() {
     } catch (const std::exception& e) {
       LogDebug(std::string("RecuperarCAE: ") + e.what());
     }
+  }
+  // A credit note is settled only by its own lost authorisation, as an
+  // invoice is; never under the CAEA nor as a PSP voucher.
+  if (EsDevolucion) {
+    etiqueta("");
+    return;
   }
   if (const auto caea = CAEAVigente()) {
     etiqueta("");

@@ -24,13 +24,15 @@
 // fresh login only); when no attempt is left the fallbacks run without the
 // recovery of a lost authorisation.
 //
-// RecuperarCAE runs on the main thread (Synchronize): never for a return
-// or exchange or a conversion; the voucher the tax agency authorised last
-// when it is exactly the next number and this sale's (its receiver, date,
-// type and total; RecuperarComprobante in
-// einvoice/uFacturaElectronicaVenta.h), not after Errors; else the
-// fortnight's CAEA; else the PSP voucher (asked unless SinInteraccion). Both fallbacks number the
-// voucher 1 + the largest stored number of its point of sale and type.
+// RecuperarCAE runs on the main thread (Synchronize): never for a
+// conversion; the voucher the tax agency authorised last when it is
+// exactly the next number and this sale's (its point of sale, receiver,
+// date, type and total; RecuperarComprobante in
+// einvoice/uFacturaElectronicaVenta.h), not after Errors, for an invoice
+// and for the credit note of a return or exchange alike; else, not for a
+// credit note, the fortnight's CAEA; else the PSP voucher (asked unless
+// SinInteraccion). Both fallbacks number the voucher 1 + the largest
+// stored number of its point of sale and type.
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -59,7 +61,7 @@ class TAfipThread {
   TFEConsultarUltimoAutorizadoResult UltimoAutorizado;
   TFEConsultarUltimoAutorizadoResult UltimoAutorizadoActual;
   TFEResult FEResult;                 // out
-  bool EsDevolucion = false;          // in: a return or an exchange
+  bool EsDevolucion = false;          // in: a return or an exchange (no CAEA nor PSP)
   Currency PercepcionRG5329;          // in
   bool EsPSP = false;                 // in/out
   bool EsCAEA = false;                // in/out

@@ -184,7 +184,7 @@ TComprobanteRecuperado RecuperarComprobante(int32_t puntoVenta, const std::strin
   const bool mismoImporte = importe && RedondearMoneda(*importe, 2) == venta.Total;
   const bool mismoReceptor = c.DocTipo == venta.DocTipo && c.DocNro == venta.DocNro;
   const bool mismaFecha = c.CbteFch == venta.Fecha;
-  const bool mismoTipo = c.CbteTipo == TipoComprobanteAFIP(tipoComprobante);
+  const bool mismoTipo = c.CbteTipo == TipoComprobanteAFIP(tipoComprobante) && c.PtoVta == puntoVenta;
   const bool reciente = proceso && std::llabs(ahora - *proceso) * 1000 < VentanaRecuperacionMs();
   // A number already stored here belongs to a sale that has its own CAE.
   const bool libre = !NumeroGuardado(puntoVenta, tipoComprobante, numero);
@@ -194,7 +194,8 @@ TComprobanteRecuperado RecuperarComprobante(int32_t puntoVenta, const std::strin
   const bool aprobado = LocalPOS.bUsarGetin || c.Resultado == "A";
   if (!(mismoImporte && mismoReceptor && mismaFecha && mismoTipo && reciente && libre && codigoValido && aprobado)) {
     LogDebug("RecuperarCAE: el comprobante " + tipoComprobante + "-" + std::to_string(puntoVenta) + "-" +
-             std::to_string(numero) + " no es de esta venta (ImpTotal " + c.ImpTotal + ", receptor " +
+             std::to_string(numero) + " no es de esta venta (ImpTotal " + c.ImpTotal + ", tipo " +
+             std::to_string(c.CbteTipo) + "-" + std::to_string(c.PtoVta) + ", receptor " +
              std::to_string(c.DocTipo) + " " + std::to_string(c.DocNro) + ", fecha " + c.CbteFch + ", FchProceso " +
              c.FchProceso + (libre ? "" : ", ya guardado") + (aprobado ? "" : ", resultado " + c.Resultado) +
              "): " + kConsumida);

@@ -97,8 +97,9 @@ int64_t VentanaRecuperacionMs();
 
 // The voucher `numero` of the point of sale and type as the tax agency
 // stored it, when it is this sale's lost authorisation: its number is no
-// stored sale of that point of sale and type, its receiver's document,
-// date, type and total (to the cent) are this sale's, and it was processed
+// stored sale of that point of sale and type, its point of sale, type,
+// receiver's document, date and total (to the cent) are this sale's (an
+// invoice's or a credit note's alike), and it was processed
 // within VentanaRecuperacionMs. Raises Exception "La Factura Electrónica ha
 // fallado y se ha consumido la numeración por otra factura." when it is
 // another's, "La Factura Electrónica ha fallado." when the query fails.

@@ -251,6 +251,8 @@ TEST_F(FacturaElectronicaVenta, RecuperaSoloElComprobanteDeEstaVenta) {
     TTipoVenta tipo;
     bool recupera;
     const char* resultado = "A";  // the service's result for the voucher
+    int ptoVta = 3;                // the voucher's point of sale and type
+    int cbteTipo = 6;
   };
   const std::vector<Caso> casos{
       {"el mismo total, 30 s", "121.00", 30, 99, 0, false, TTipoVenta::tvVenta, true},
@@ -259,7 +261,9 @@ TEST_F(FacturaElectronicaVenta, RecuperaSoloElComprobanteDeEstaVenta) {
       {"otro receptor", "121.00", 30, 96, 12345678, false, TTipoVenta::tvVenta, false},
       {"procesado hace 200 s", "121", 200, 99, 0, false, TTipoVenta::tvVenta, false},
       {"número ya guardado", "121", 30, 99, 0, true, TTipoVenta::tvVenta, false},
-      {"una devolución nunca se recupera", "121", 30, 99, 0, false, TTipoVenta::tvNC, false},
+      {"otro punto de venta", "121.00", 30, 99, 0, false, TTipoVenta::tvVenta, false, "A", 4},
+      {"la nota de crédito de una devolución", "121.00", 30, 99, 0, false, TTipoVenta::tvNC, true, "A", 3, 8},
+      {"una devolución no toma una factura", "121", 30, 99, 0, false, TTipoVenta::tvNC, false},
   };
   // Long enough for the recovery's own calls on a loaded machine.
   TiempoLimite(2000);
@@ -275,21 +279,22 @@ TEST_F(FacturaElectronicaVenta, RecuperaSoloElComprobanteDeEstaVenta) {
     Ultimo(41);
     afip_->ResponderWSFE("FECAESolicitar", Aprobado("76123456789012", "20261228"), 1, 5000);
     Ultimo(42);
-    Comprobante(caso.importe, HaceSegundos(caso.segundos), caso.docTipo, caso.docNro, FechaHoyFE(), caso.resultado);
+    Comprobante(caso.importe, HaceSegundos(caso.segundos), caso.docTipo, caso.docNro, FechaHoyFE(), caso.resultado,
+                caso.ptoVta, caso.cbteTipo);
     RegistroPrueba log;
     auto c = Venta(caso.tipo);
     const bool cerrada = c->CerrarFactura();
     EXPECT_EQ(cerrada, caso.recupera) << ErrorMostrado();
+    const std::string codigo = caso.tipo == TTipoVenta::tvNC ? "NCB" : "FCB";
     if (caso.recupera) {
       EXPECT_EQ(Filas("SELECT idTipoDoc, idNumDoc, CAE, CAEFchVto FROM Ventas"),
-                std::vector<std::string>{"FCB|42|76000000000042|20261229"});
+                std::vector<std::string>{codigo + "|42|76000000000042|20261229"});
       continue;
     }
+    EXPECT_TRUE(log.Hay("La Factura Electrónica ha fallado y se ha consumido la numeración por otra factura."));
     if (caso.tipo == TTipoVenta::tvNC) {
-      EXPECT_EQ(Llamadas("FECompConsultar"), 0u);
       EXPECT_TRUE(mensajes.size() == 1) << "no PSP question: " << testing::PrintToString(mensajes);
     } else {
-      EXPECT_TRUE(log.Hay("La Factura Electrónica ha fallado y se ha consumido la numeración por otra factura."));
       EXPECT_EQ(mensajes.size(), 2u) << "the PSP question, answered No";
     }
     EXPECT_EQ(Cuenta("Ventas"), caso.yaGuardado ? 1 : 0);
@@ -336,6 +341,52 @@ TEST_F(FacturaElectronicaVenta, UnaRespuestaTardiaSeRecupera) {
   EXPECT_EQ(Filas("SELECT idTipoDoc, idNumDoc, CAE FROM Ventas"),
             std::vector<std::string>{"FCB|42|" + comprobantes[0].at("CAE").get<std::string>()});
   EXPECT_TRUE(mensajes.empty()) << testing::PrintToString(mensajes);
+}
+
+// The service authorises the voucher and the connection drops before its
+// answer. An invoice and a return's credit note alike take the voucher
+// the service authorised, once the recovery knows it as this sale's: the
+// charge ends with that CAE and a charge made again after a failure would
+// never authorise a second one. One sale, one authorised legal document.
+TEST_F(FacturaElectronicaVenta, UnaAutorizacionSinRespuestaSeRecuperaTambienEnUnaNotaDeCredito) {
+  struct Caso {
+    const char* nombre;
+    TTipoVenta tipo;
+    const char* codigo;
+    int cbteTipo;
+  };
+  for (const auto& caso : {Caso{"factura", TTipoVenta::tvVenta, "FCB", 6},
+                           Caso{"nota de crédito de una devolución", TTipoVenta::tvNC, "NCB", 8}}) {
+    SCOPED_TRACE(caso.nombre);
+    LimpiarAfip();
+    afip_->Limpiar();
+    afip_->Libro(41);
+    Sql("DELETE FROM Ventas; DELETE FROM VentasItems; DELETE FROM MovCaja;");
+    mensajes.clear();
+    renglones.EmptyDataSet();
+    ListaTarjetas.clear();
+    afip_->CortarCAE();
+    auto c = Venta(caso.tipo);
+    const bool cerrada = c->CerrarFactura();
+    if (!cerrada) {
+      // The cashier charges the same voucher again.
+      mensajes.clear();
+      ListaTarjetas.clear();
+      Efectivo(121);
+      auto otra = Cobro(caso.tipo);
+      otra->EsperaMinimaAfip = 0ms;
+      otra->CerrarFactura();
+    }
+    const auto comprobantes = afip_->Comprobantes();
+    ASSERT_EQ(comprobantes.size(), 1u) << "exactly one voucher authorised";
+    EXPECT_EQ(comprobantes[0].at("CbteTipo"), caso.cbteTipo);
+    EXPECT_EQ(comprobantes[0].at("ImpTotal"), "121.00");
+    EXPECT_TRUE(cerrada) << testing::PrintToString(mensajes);
+    EXPECT_EQ(Llamadas("FECAESolicitar"), 1u) << "the authorised voucher is never asked again";
+    EXPECT_EQ(Filas("SELECT idTipoDoc, idNumDoc, CAE FROM Ventas"),
+              std::vector<std::string>{std::string(caso.codigo) + "|42|" + comprobantes[0].at("CAE").get<std::string>()});
+    EXPECT_TRUE(mensajes.empty()) << testing::PrintToString(mensajes);
+  }
 }
 
 // The service refuses the access ticket (600): one fresh login and the

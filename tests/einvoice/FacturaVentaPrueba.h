@@ -71,11 +71,13 @@ class FacturaElectronicaVenta : public CobroPrueba {
     afip_->ResponderWSFE("FECompUltimoAutorizado",
                          "<PtoVta>3</PtoVta><CbteTipo>6</CbteTipo><CbteNro>" + std::to_string(numero) + "</CbteNro>");
   }
-  // The service's stored voucher 42 (type FCB): its total, its processing
-  // time, its receiver (the fixture's customer: 99 and 0), its date (today
-  // by default) and its result ("A", approved, by default).
+  // The service's stored voucher 42: its total, its processing time, its
+  // receiver (the fixture's customer: 99 and 0), its date (today by
+  // default), its result ("A", approved, by default), its point of sale (3)
+  // and its type (6, FCB).
   void Comprobante(const std::string& importe, const std::string& proceso, int docTipo = 99, int64_t docNro = 0,
-                   const std::string& fecha = FechaHoyFE(), const std::string& resultado = "A") const {
+                   const std::string& fecha = FechaHoyFE(), const std::string& resultado = "A", int ptoVta = 3,
+                   int cbteTipo = 6) const {
     afip_->ResponderWSFE("FECompConsultar",
                          "<ResultGet><Concepto>1</Concepto><DocTipo>" + std::to_string(docTipo) + "</DocTipo><DocNro>" +
                              std::to_string(docNro) +
@@ -84,7 +86,8 @@ class FacturaElectronicaVenta : public CobroPrueba {
                              fecha + "</CbteFch><ImpTotal>" + importe + "</ImpTotal><Resultado>" + resultado +
                              "</Resultado><CodAutorizacion>76000000000042</CodAutorizacion>"
                              "<EmisionTipo>CAE</EmisionTipo><FchVto>20261229</FchVto><FchProceso>" +
-                             proceso + "</FchProceso><PtoVta>3</PtoVta><CbteTipo>6</CbteTipo></ResultGet>");
+                             proceso + "</FchProceso><PtoVta>" + std::to_string(ptoVta) + "</PtoVta><CbteTipo>" +
+                             std::to_string(cbteTipo) + "</CbteTipo></ResultGet>");
   }
   // Every call to the services gives up after `ms` (a lost answer).
   static void TiempoLimite(int ms) {

@@ -123,6 +123,8 @@ void AfipPrueba::Intruso(int docTipo, int64_t docNro, const std::string& impTota
 
 void AfipPrueba::DemoraCAE(int ms) const { Control("POST", "/__control/demoraCAE", {{"ms", ms}}); }
 
+void AfipPrueba::CortarCAE() const { Control("POST", "/__control/cortarCAE", nlohmann::json::object()); }
+
 std::vector<nlohmann::json> AfipPrueba::Comprobantes() const {
   const auto todos = Control("GET", "/__control/comprobantes", nullptr);
   return {todos.begin(), todos.end()};

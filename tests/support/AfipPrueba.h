@@ -72,6 +72,9 @@ class AfipPrueba {
   void Intruso(int docTipo, int64_t docNro, const std::string& impTotal) const;
   // The next authorisation is stored at once and answered `ms` later.
   void DemoraCAE(int ms) const;
+  // The next authorisation is stored and its connection closed before any
+  // answer (the answer lost after the voucher was authorised).
+  void CortarCAE() const;
   // The ledger's vouchers, in order: {"PtoVta","CbteTipo","Numero",
   // "DocTipo","DocNro","CbteFch","ImpTotal","CAE","FchVto","FchProceso"}.
   std::vector<nlohmann::json> Comprobantes() const;

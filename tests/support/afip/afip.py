@@ -66,6 +66,8 @@ Control routes (plain JSON), used by AfipPrueba.h:
                               before the next FECAESolicitar
   POST /__control/demoraCAE  {"ms": n} the next authorisation is stored at
                               once and answered n ms later
+  POST /__control/cortarCAE  the next authorisation is stored and its
+                              connection closed with no answer
   GET  /__control/comprobantes the ledger's vouchers, in order
 
     afip.py --puerto N --certificado CERT.pem
@@ -115,6 +117,7 @@ class Estado:
         self.comprobantes = []
         self.intruso = None
         self.demora_cae = 0
+        self.cortar_cae = False
 
 
 def verificar_cms(certificado, firmado):
@@ -620,6 +623,9 @@ def respuesta_libro(e, op, cuerpo):
                                                  "proximo a autorizar. Consultar metodo FECompUltimoAutorizado."))
         c = _autorizar(e, clave, det)
         demora, e.demora_cae = e.demora_cae, 0
+        cortar, e.cortar_cae = e.cortar_cae, False
+    if cortar:
+        return None, None
     if demora:
         select.select([], [], [], demora / 1000.0)
     return _envolver(op, (
@@ -733,6 +739,8 @@ class Manejador(BaseHTTPRequestHandler):
                     e.intruso = {k: str(datos[k]) for k in ("DocTipo", "DocNro", "ImpTotal")}
                 elif self.path == "/__control/demoraCAE":
                     e.demora_cae = int(datos.get("ms", 0))
+                elif self.path == "/__control/cortarCAE":
+                    e.cortar_cae = True
                 else:
                     self.responder(404, "")
                     return
@@ -793,6 +801,10 @@ class Manejador(BaseHTTPRequestHandler):
             estado, respuesta = 404, ""
         with e.lock:
             e.peticiones.append(registro)
+        if estado is None:
+            # The authorisation is stored; the connection goes with no answer.
+            self.close_connection = True
+            return
         self.responder(estado, respuesta)
 
 
