@@ -195,10 +195,9 @@ TComprobanteRecuperado RecuperarComprobante(int32_t puntoVenta, const std::strin
   if (!(mismoImporte && mismoReceptor && mismaFecha && mismoTipo && reciente && libre && codigoValido && aprobado)) {
     LogDebug("RecuperarCAE: el comprobante " + tipoComprobante + "-" + std::to_string(puntoVenta) + "-" +
              std::to_string(numero) + " no es de esta venta (ImpTotal " + c.ImpTotal + ", tipo " +
-             std::to_string(c.CbteTipo) + "-" + std::to_string(c.PtoVta) + ", receptor " +
-             std::to_string(c.DocTipo) + " " + std::to_string(c.DocNro) + ", fecha " + c.CbteFch + ", FchProceso " +
-             c.FchProceso + (libre ? "" : ", ya guardado") + (aprobado ? "" : ", resultado " + c.Resultado) +
-             "): " + kConsumida);
+             std::to_string(c.CbteTipo) + "-" + std::to_string(c.PtoVta) + ", receptor " + std::to_string(c.DocTipo) +
+             " " + std::to_string(c.DocNro) + ", fecha " + c.CbteFch + ", FchProceso " + c.FchProceso +
+             (libre ? "" : ", ya guardado") + (aprobado ? "" : ", resultado " + c.Resultado) + "): " + kConsumida);
     throw Exception(kConsumida);
   }
   LogDebug("RecuperarCAE: CAE recuperado " + c.CodAutorizacion + " del comprobante " + std::to_string(numero));

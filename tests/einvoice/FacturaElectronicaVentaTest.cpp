@@ -251,7 +251,7 @@ TEST_F(FacturaElectronicaVenta, RecuperaSoloElComprobanteDeEstaVenta) {
     TTipoVenta tipo;
     bool recupera;
     const char* resultado = "A";  // the service's result for the voucher
-    int ptoVta = 3;                // the voucher's point of sale and type
+    int ptoVta = 3;               // the voucher's point of sale and type
     int cbteTipo = 6;
   };
   const std::vector<Caso> casos{
@@ -383,8 +383,9 @@ TEST_F(FacturaElectronicaVenta, UnaAutorizacionSinRespuestaSeRecuperaTambienEnUn
     EXPECT_EQ(comprobantes[0].at("ImpTotal"), "121.00");
     EXPECT_TRUE(cerrada) << testing::PrintToString(mensajes);
     EXPECT_EQ(Llamadas("FECAESolicitar"), 1u) << "the authorised voucher is never asked again";
-    EXPECT_EQ(Filas("SELECT idTipoDoc, idNumDoc, CAE FROM Ventas"),
-              std::vector<std::string>{std::string(caso.codigo) + "|42|" + comprobantes[0].at("CAE").get<std::string>()});
+    EXPECT_EQ(
+        Filas("SELECT idTipoDoc, idNumDoc, CAE FROM Ventas"),
+        std::vector<std::string>{std::string(caso.codigo) + "|42|" + comprobantes[0].at("CAE").get<std::string>()});
     EXPECT_TRUE(mensajes.empty()) << testing::PrintToString(mensajes);
   }
 }
