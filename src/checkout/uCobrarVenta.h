@@ -92,6 +92,11 @@ inline constexpr const char* kLimiteCreditoCambiado =
     "Se superó el Límite de Crédito del cliente: su saldo cambió mientras se emitía el comprobante (otra venta o "
     "movimiento de su cuenta). Revise el saldo y vuelva a intentarlo.";
 
+// The refusal of a sale paid by a Mercado Pago transfer whose reference a
+// cash movement of another sale holds (another station took the same
+// transfer between its offer and this sale's write).
+std::string TextoTransferenciaMPTomada(const std::string& referencia);
+
 // Added to the closing's error when an exchange's sale half is stored and
 // its credit note is not: the next charge of the sale issues only the note.
 inline constexpr const char* kMensajeNotaDeCreditoPendiente =

@@ -1035,6 +1035,7 @@ TTarjetas& TCobro::AnexarPagoProveedor(const TProveedorCobro& f, const TRespuest
   // A transfer short of the amount is booked for what came in; the rest
   // stays due.
   if (medio == kMPTransferencia && r.ImporteMovido > Currency() && r.ImporteMovido < A) t->Total = r.ImporteMovido;
+  t->TransferenciaMP = medio == kMPTransferencia;
   t->TotalConCoeficiente = Redondear2(t->Total * t->Coeficiente);
   t->Referencia = r.Id;
   if (medio == kMPQR) t->CashOut = cashOut;

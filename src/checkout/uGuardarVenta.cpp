@@ -490,6 +490,12 @@ void TCobrarVenta::GuardarVentasItemsMain() {
   }
 }
 
+std::string TextoTransferenciaMPTomada(const std::string& referencia) {
+  return "La transferencia de Mercado Pago " + referencia +
+         " ya está registrada como pago de otra venta (otra estación la tomó mientras se cobraba esta). La venta no "
+         "se guardó: cóbrela con otra transferencia o con otro medio de pago.";
+}
+
 void TCobrarVenta::GuardarMovimientoDeCajaMain(bool ConImportes) {
   AgregarMovimientosDeCaja(ConImportes);
   ConfirmarComprobante();
@@ -565,6 +571,23 @@ void TCobrarVenta::AgregarMovimientosDeCaja(bool ConImportes) {
         m.sterminal = detalles->Terminal;
       }
       transaccion_.Agregar(m.ObtenerSentenciaInsert(false), "MovCaja", "No se puede Agregar MovCaja: ");
+      return m.id.ValueOrDefault();
+    };
+    // A Mercado Pago transfer is offered while no cash movement holds its
+    // reference, and another station may offer and take it meanwhile. The
+    // sale's transaction checks it again, after this sale's row: no other
+    // sale's movement may hold it, or the whole sale is refused. A voucher
+    // the tax agency authorised or the fiscal printer printed before its
+    // write is stored whatever: refusing it would lose a legal document.
+    const bool controlarTransferencias =
+        conRefPago && TipoVenta == TTipoVenta::tvVenta && !EsFacturaElectronica() && LocalPOS.iTipoPV != 2;
+    const auto transferenciaSinOtraVenta = [&](const std::string& idMovimiento, const std::string& ref) {
+      transaccion_.Agregar(
+          {"UPDATE MovCaja SET id = id WHERE id = ? AND NOT EXISTS (SELECT 1 FROM MovCaja WHERE sRefPago = ? AND "
+           "IFNULL(idVenta, '') <> ?)",
+           {TParametroSQL(1, TValor::Texto(idMovimiento)), TParametroSQL(2, TValor::Texto(ref)),
+            TParametroSQL(3, TValor::Texto(IdVenta))}},
+          "MovCaja", "No se puede Agregar MovCaja: ", TextoTransferenciaMPTomada(ref));
     };
     // The box was read before the sale's transaction: another station may
     // have closed it since (its closing opens the next one). Checked inside
@@ -627,7 +650,9 @@ void TCobrarVenta::AgregarMovimientosDeCaja(bool ConImportes) {
         cond = tipo == "unicobros" ? "UNICOBROS" : tipo == "payway" ? "PAYWAY" : "MERCADO PAGO";
         ref = &ReferenciaPago;
       }
-      fila(t.TotalConCoeficiente, false, cond, ref, detalles, cuotas);
+      const std::string idMovimiento = fila(t.TotalConCoeficiente, false, cond, ref, detalles, cuotas);
+      if (t.TransferenciaMP && controlarTransferencias && !RecortarBlancos(t.Referencia).empty())
+        transferenciaSinOtraVenta(idMovimiento, t.Referencia);
       N += t.TotalConCoeficiente;
     }
     if (MontoCashOut > Currency()) {

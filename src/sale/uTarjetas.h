@@ -40,6 +40,9 @@ class TTarjetas {
   std::string Lote;
   std::string Cupon;
   std::string Terminal;
+  // A Mercado Pago transfer chosen among the account's incoming ones: its
+  // reference pays one sale only.
+  bool TransferenciaMP = false;
 };
 
 using TListaTarjetas = std::vector<std::unique_ptr<TTarjetas>>;

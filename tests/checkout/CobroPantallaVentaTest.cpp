@@ -12,12 +12,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "checkout/CobroPrueba.h"
+#include "checkout/MediosDePagoPrueba.h"
 #include "checkout/PantallaCobroPrueba.h"
 #include "checkout/screens/uFormCobrar.h"
 #include "checkout/uCobroVentaEnCurso.h"
@@ -106,11 +108,19 @@ class CobroPantallaVenta : public CobroPrueba {
   // F10; when the collection screen opens, the cashier pays `efectivo` in
   // cash, the rest (if any) by cheque, and accepts.
   void F10(const std::string& efectivo, bool cheque = false) {
+    F10([efectivo, cheque](TfrmCobrar& f) {
+      PagarEnPantalla(f, "Efectivo", efectivo);
+      if (cheque) PagarEnPantalla(f, "Cheque", f.Cobro.TextoTotal);
+    });
+  }
+  // F10; when the collection screen opens, the cashier adds the lines
+  // `pagar` adds and accepts.
+  void F10(const std::function<void(TfrmCobrar&)>& pagar) {
     // The cashier waits for the collection screen (the screen serves its
     // events before the checkout opens it).
     QTimer cajero;
     cajero.setInterval(5);
-    QObject::connect(&cajero, &QTimer::timeout, [this, &cajero, efectivo, cheque] {
+    QObject::connect(&cajero, &QTimer::timeout, [this, &cajero, &pagar] {
       auto* f = qobject_cast<TfrmCobrar*>(QApplication::activeModalWidget());
       if (f == nullptr) return;
       cajero.stop();
@@ -121,8 +131,7 @@ class CobroPantallaVenta : public CobroPrueba {
       f->Cobro.Dialogos.Informar = [this](const std::string& t) { mensajes.push_back("Aviso|" + t); };
       f->Cobro.Dialogos.InformarSimple = f->Cobro.Dialogos.Informar;
       QCoreApplication::processEvents();
-      PagarEnPantalla(*f, "Efectivo", efectivo);
-      if (cheque) PagarEnPantalla(*f, "Cheque", f->Cobro.TextoTotal);
+      pagar(*f);
       f->actGrabarExecute();
       if (f->isVisible()) static_cast<QDialog*>(f)->reject();
     });
@@ -191,6 +200,77 @@ TEST_F(CobroPantallaVenta, UnaFallaDespuesDeGuardarSeReintentaSinGuardarDeNuevo)
   EXPECT_EQ(catalogo.FieldByName("rStock").AsFloat(), 28.0);
   EXPECT_EQ(pantalla->Venta().CantidadRenglones(), 0);
   EXPECT_TRUE(pantalla->Venta().ComprobanteGuardado.IdVenta.empty());
+}
+
+// Two stations on this database offer the same incoming Mercado Pago
+// transfer while no cash movement holds it. While this cashier confirms it,
+// the other station stores its sale paid with it: this sale is refused
+// whole, with the reason, and stays on the screen; a transfer the other
+// station did not take pays this sale.
+TEST_F(CobroPantallaVenta, UnaTransferenciaQueOtraEstacionTomoNoPagaEstaVenta) {
+  struct Caso {
+    const char* nombre;
+    const char* otraEstacion;  // the transfer the other station's sale holds, "" none
+    bool guardada;
+  };
+  const Caso casos[] = {
+      {"la misma transferencia", "TR-A", false},
+      {"otra transferencia", "TR-B", true},
+      {"ninguna", "", true},
+  };
+  ProveedorPrueba proveedor;
+  EnlacesCobro.MostrarFormCobrar = [this, &proveedor](TCobrarVenta& cobro, TFormCobrar& form) {
+    ++pantallasDeCobro;
+    return MostrarFormCobrarUI(cobro, form, &proveedor);
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Sql("DELETE FROM Ventas; DELETE FROM VentasItems; DELETE FROM MovCaja");
+    mensajes.clear();
+    pantalla->LimpiarVenta();
+    Escanear("G");
+    ASSERT_EQ(pantalla->Venta().CantidadRenglones(), 1);
+    // The transfer dialog hands back the transfer the cashier confirmed.
+    TRespuestaPago transferencia;
+    transferencia.Resultado = 1;
+    transferencia.Id = "TR-A";
+    transferencia.ImporteMovido = Pesos(100);
+    proveedor.respuestas = {transferencia};
+    proveedor.durante = [this, &c] {
+      if (*c.otraEstacion == '\0') return;
+      Sql(std::string("INSERT INTO MovCaja (id, idEmpresa, idCaja, idPV, idVenta, fMovimiento, rImporte, sCondPago, "
+                      "sRefPago, bAnulado) VALUES ('OTRA-MOV', 'E1', 'C9', 4, 'OTRA-VENTA', "
+                      "'2026-01-01T12:00:00.000Z', 100, 'TRANSFERENCIA', '") +
+          c.otraEstacion + "', 'F')");
+    };
+    const std::string stock = Valor("SELECT printf('%.2f', rStock) FROM Productos WHERE id = 'P2'");
+    F10([](TfrmCobrar& f) { PagarEnPantalla(f, TCobro::kMPTransferencia, "100"); });
+    ASSERT_EQ(proveedor.solicitudes.size(), 1u);
+    proveedor.solicitudes.clear();
+    const std::vector<std::string> otra = *c.otraEstacion
+                                              ? std::vector<std::string>{std::string("OTRA-VENTA|") + c.otraEstacion}
+                                              : std::vector<std::string>{};
+    if (c.guardada) {
+      EXPECT_TRUE(mensajes.empty()) << mensajes.front();
+      EXPECT_EQ(Cuenta("Ventas"), 1);
+      std::vector<std::string> movimientos = otra;
+      movimientos.push_back(Valor("SELECT id FROM Ventas") + "|TR-A");
+      std::sort(movimientos.begin(), movimientos.end());
+      EXPECT_EQ(Filas("SELECT idVenta || '|' || sRefPago FROM MovCaja ORDER BY 1"), movimientos);
+      EXPECT_EQ(Filas("SELECT sCondPago, printf('%.2f', rImporte) FROM MovCaja WHERE idVenta <> 'OTRA-VENTA'"),
+                std::vector<std::string>{"TRANSFERENCIA|100.00"});
+      EXPECT_EQ(pantalla->Venta().CantidadRenglones(), 0);
+    } else {
+      EXPECT_EQ(mensajes, std::vector<std::string>{
+                              "Error|Error al Cobrar la Venta: \nLa transferencia de Mercado Pago TR-A ya está "
+                              "registrada como pago de otra venta (otra estación la tomó mientras se cobraba esta). "
+                              "La venta no se guardó: cóbrela con otra transferencia o con otro medio de pago."});
+      EXPECT_EQ(Cuenta("Ventas") + Cuenta("VentasItems"), 0);
+      EXPECT_EQ(Filas("SELECT idVenta || '|' || sRefPago FROM MovCaja"), otra);
+      EXPECT_EQ(Valor("SELECT printf('%.2f', rStock) FROM Productos WHERE id = 'P2'"), stock);
+      EXPECT_EQ(pantalla->Venta().CantidadRenglones(), 1);
+    }
+  }
 }
 
 TEST_F(CobroPantallaVenta, ConElComprobanteGuardadoLaVentaNoCambiaHastaTerminarlo) {
