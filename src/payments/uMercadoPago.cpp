@@ -490,7 +490,8 @@ std::string tMercadoPago::BorrarOrdenQR(int32_t pv) {
 }
 
 void tMercadoPago::BuscarPagoPorReferencia(std::string& estado, const std::string& referencia, Currency& importe,
-                                           std::string& idPago) {
+                                           std::string& idPago,
+                                           const std::function<bool(const std::string& id, Currency importe)>& acepta) {
   estado.clear();
   idPago.clear();
   Payment_id.clear();
@@ -510,7 +511,7 @@ void tMercadoPago::BuscarPagoPorReferencia(std::string& estado, const std::strin
     for (const auto& e : *res) {
       estado = Texto(e, {"status"});
       importe = Importe(e, {"transaction_amount"});
-      if (estado == "approved") {
+      if (estado == "approved" && (!acepta || acepta(Texto(e, {"id"}), importe))) {
         Payment_id = idPago = Texto(e, {"id"});
         break;
       }
@@ -800,7 +801,8 @@ void TMercadoPagoList::Agregar(int32_t pv, Currency importe, const std::string& 
 
 bool TMercadoPagoList::Consultar(const std::string& referencia) {
   std::lock_guard<std::mutex> l(m_);
-  for (auto& i : items_) {
+  for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+    auto& i = *it;
     if (i->Referencia != referencia) continue;
     if (i->Estado == 1 || i->Estado == 2) {
       i->Estado = 2;

@@ -141,9 +141,12 @@ class tMercadoPago : public IClienteMercadoPagoToken {
   // every try failed.
   std::string BorrarOrdenQR(int32_t pv);
   // Payments searched by external reference: the last one's status and
-  // amount, the first approved one's id.
+  // amount, the first approved one's id. Given `acepta`, an approved payment
+  // it refuses (by id and amount) is passed over: the first one it takes
+  // gives the status, amount and id.
   void BuscarPagoPorReferencia(std::string& estado, const std::string& referencia, Currency& importe,
-                               std::string& idPago);
+                               std::string& idPago,
+                               const std::function<bool(const std::string& id, Currency importe)>& acepta = nullptr);
   // The merchant order of the reference (grading the connection).
   void ObtenerOrdenComercial(TPaymentStatus& estado, const std::string& referencia, Currency& pagado,
                              std::string& idPago, TResultMediosDePago& resultado);
@@ -209,8 +212,9 @@ class TMercadoPagoList {
  public:
   // A new pending item (state 0, no payment id).
   void Agregar(int32_t pv, Currency importe, const std::string& referencia);
-  // The first item of `referencia`: approved (state 1 or 2, which becomes 2)
-  // or not; false for an unknown reference.
+  // The last item of `referencia` (the latest order under a reference used
+  // again): approved (state 1 or 2, which becomes 2) or not; false for an
+  // unknown reference.
   bool Consultar(const std::string& referencia);
   // Runs `f` on the items under the lock.
   void ConBloqueo(const std::function<void(std::vector<std::unique_ptr<TMercadoPagoItem>>&)>& f);

@@ -1,5 +1,9 @@
 #include "payments/uMercadoPagoThread.h"
 
+#include <set>
+#include <string>
+#include <utility>
+
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosMoneda.h"
@@ -23,6 +27,12 @@ void TMercadoPagoThread::Execute() {
     if (!token.empty()) {
       try {
         MercadoPagoList().ConBloqueo([&](std::vector<std::unique_ptr<TMercadoPagoItem>>& items) {
+          // A reference used again lists the payments of its earlier orders
+          // too: one an item of the reference already holds paid that item,
+          // never another.
+          std::set<std::pair<std::string, std::string>> tomados;  // reference, payment id
+          for (const auto& item : items)
+            if (!item->IdPago.empty()) tomados.insert({item->Referencia, item->IdPago});
           for (auto& item : items) {
             if (Terminated()) return;
             if (item->Estado != 0) continue;
@@ -32,19 +42,31 @@ void TMercadoPagoThread::Execute() {
               mp.Access_token = token;
               mp.Client_id = cliente;
               mp.Client_secret = secreto;
-              std::string estado, idPago;
-              Currency importe;
-              mp.BuscarPagoPorReferencia(estado, item->Referencia, importe, idPago);
-              if (estado == "approved" && !MontoPagadoAprueba(importe, item->Importe)) {
-                if (item->IdPagoOtroImporte != idPago)
-                  LogError("Pago de Mercado Pago " + idPago + " de la referencia " + item->Referencia +
-                           " descartado: aprobado por " + MonedaATextoPunto(importe, 2) + " y se pidieron " +
-                           MonedaATextoPunto(item->Importe, 2));
-                item->IdPagoOtroImporte = idPago;
-              } else if (estado == "approved") {
+              std::string estado, idPago, idOtroImporte;
+              Currency importe, otroImporte;
+              // The first approved payment of the item's amount no other item
+              // holds; the first of another amount is kept for the log.
+              mp.BuscarPagoPorReferencia(estado, item->Referencia, importe, idPago,
+                                         [&](const std::string& id, Currency monto) {
+                                           if (tomados.count({item->Referencia, id}) != 0) return false;
+                                           if (MontoPagadoAprueba(monto, item->Importe)) return true;
+                                           if (idOtroImporte.empty()) {
+                                             idOtroImporte = id;
+                                             otroImporte = monto;
+                                           }
+                                           return false;
+                                         });
+              if (!idPago.empty()) {
                 item->Estado = 1;
                 item->IdPago = idPago;
+                tomados.insert({item->Referencia, idPago});
                 LogDebug("Pago pendiente de Mercado Pago aprobado: " + item->Referencia + " (" + idPago + ")");
+              } else if (!idOtroImporte.empty()) {
+                if (item->IdPagoOtroImporte != idOtroImporte)
+                  LogError("Pago de Mercado Pago " + idOtroImporte + " de la referencia " + item->Referencia +
+                           " descartado: aprobado por " + MonedaATextoPunto(otroImporte, 2) + " y se pidieron " +
+                           MonedaATextoPunto(item->Importe, 2));
+                item->IdPagoOtroImporte = idOtroImporte;
               }
             } catch (const std::exception& e) {
               LogDebug(std::string("Exception pagos pendientes MP: ") + e.what());

@@ -7,7 +7,10 @@
 // with the payment's id) when Mercado Pago reports an approved payment of
 // its amount (less than 1 apart, as the QR dialog takes it). The reference
 // comes from the server's client: an approved payment of another amount
-// under it (an earlier order's) leaves the item pending and is logged once.
+// under it (an earlier order's) leaves the item pending and is logged once;
+// one another item of the list already holds (the reference used again for
+// a new order) is passed over, and a later payment of the reference is
+// taken.
 // Without a token it asks nothing. Passes start TiemposMercadoPago.
 // PasadaPendientes ms after the previous one ends; an error is logged
 // ("Exception pagos pendientes MP: ...") and the loop goes on.

@@ -186,7 +186,10 @@ std::string EndpointConsultarPagoMPQR(TTCPHttpThrd& hilo, const std::string& cue
     if (!OrigenValido(j, mesa)) return R"({"error": true, "estado": "errorconexion"})";
     const std::string referencia = Texto(j, "sreferencia");
     MercadoPagoList().ConBloqueo([&](std::vector<std::unique_ptr<TMercadoPagoItem>>& items) {
-      for (auto& i : items) {
+      // The page names the reference and may use it again: the latest order
+      // under it answers, never an earlier one that was paid.
+      for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        auto& i = *it;
         if (i->Referencia != referencia) continue;
         if (i->Estado == 1 || i->Estado == 2) {
           i->Estado = 2;

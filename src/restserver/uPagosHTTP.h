@@ -8,7 +8,8 @@
 // "errorconexion"} and Mercado Pago is not called. Opening replaces the
 // table's QR order, registers the pending payment and answers the proxied QR
 // image address; the query answers "pendiente" until the Mercado Pago
-// checker approved it, then "aprobado".
+// checker approved it, then "aprobado". A reference opened again answers
+// for its latest opening, which an earlier order's payment does not pay.
 //
 // "cierrex" / "cierrez": the fiscal printer's daily closings, as one
 // synchronised call on the main thread (EnlacesServidor.CierreFiscal); an

@@ -11,11 +11,13 @@
 #include "data/uSecretos.h"
 #include "orders/uQRMesas.h"
 #include "payments/uMercadoPago.h"
+#include "payments/uMercadoPagoThread.h"
 #include "platform/Exception.h"
 #include "restserver/CobroServidorPrueba.h"
 #include "restserver/uLinksPagoHTTP.h"
 #include "restserver/uPagosHTTP.h"
 #include "support/MercadoPagoPrueba.h"
+#include "support/TestUtil.h"
 
 namespace {
 
@@ -69,6 +71,7 @@ class PagosServidor : public CobroServidorPrueba {
     EstablecerVectorAESPagina("0123456789abcdef");
   }
   void TearDown() override {
+    TiemposMercadoPago = {};
     EstablecerRelojTokenPago(nullptr);
     VaciarTokensUsados();
     MercadoPagoList().ConBloqueo([](auto& items) { items.clear(); });
@@ -132,6 +135,78 @@ TEST_F(PagosServidor, ElPagoQRDeLosComensalesPruebaSuOrigenYSigueAlVerificador) 
     EXPECT_EQ(Post("consultarpagompqr", PagoQR(7, "7", "REF-1")).Cuerpo, R"({"error": false, "estado": "aprobado"})");
   EXPECT_EQ(Post("consultarpagompqr", PagoQR(7, "7", "OTRA")).Cuerpo,
             R"({"error": true, "estado": "errornoencontrado"})");
+}
+
+// The ordering page names the reference of its QR payment and may use it
+// again for the table's next order. The earlier order's payment, approved
+// under it and taken by the checker, pays that order only: the new opening
+// answers "pendiente" until a payment of its own amount comes under the
+// reference, whatever amount the earlier one had, and Mercado Pago lists the
+// earlier one first.
+TEST_F(PagosServidor, UnaReferenciaUsadaOtraVezNoTomaElPagoDeLaOrdenAnterior) {
+  const auto pago = [](int id, double monto) {
+    return ordered_json{{"status", "approved"}, {"transaction_amount", monto}, {"id", id}};
+  };
+  const auto lista = [](const std::vector<ordered_json>& pagos) {
+    return MercadoPagoPrueba::Respuesta(200, {{"paging", {{"total", pagos.size()}}}, {"results", pagos}});
+  };
+  struct Caso {
+    const char* nombre;
+    double segundaOrden;
+    std::vector<ordered_json> listados;  // the reference's payments once the new order is open
+    std::string idPago;                  // the new order's payment, "" pending
+  };
+  const Caso casos[] = {
+      {"solo el pago anterior, del mismo importe", 100, {pago(5001, 100)}, ""},
+      {"el anterior y uno nuevo del mismo importe", 100, {pago(5001, 100), pago(5002, 100)}, "5002"},
+      {"el anterior de otro importe y uno nuevo", 60, {pago(5001, 100), pago(5002, 60)}, "5002"},
+  };
+  TiemposMercadoPago.PasadaPendientes = 5;
+  const std::string busqueda = "/v1/payments/search?external_reference=REF-1&";
+  const auto ids = [] {
+    std::vector<std::string> r;
+    MercadoPagoList().ConBloqueo([&](auto& items) {
+      for (auto& i : items) r.push_back(std::to_string(i->Estado) + ":" + i->IdPago);
+    });
+    return r;
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    mp_.Reiniciar();
+    MercadoPagoList().ConBloqueo([](auto& items) { items.clear(); });
+    Sql("DELETE FROM Pedidos; DELETE FROM PedidosItems");
+    CrearPOS(7);
+    PedidoDeMesa(7, {{"mila", 1, 100}});
+    mp_.Guion("GET", busqueda, {lista({pago(5001, 100)})});
+    ASSERT_EQ(Post("abrirpagompqr", PagoQR(7, "7", "REF-1")).Json()["error"], false);
+    {
+      TMercadoPagoThread hilo;
+      hilo.Start();
+      ASSERT_TRUE(Esperar([&] { return ids() == std::vector<std::string>{"1:5001"}; }, std::chrono::seconds(10)));
+      hilo.TerminarYEsperar();
+    }
+    EXPECT_EQ(Post("consultarpagompqr", PagoQR(7, "7", "REF-1")).Cuerpo, R"({"error": false, "estado": "aprobado"})");
+
+    // The table's next order, opened under the same reference.
+    Sql("DELETE FROM Pedidos; DELETE FROM PedidosItems");
+    PedidoDeMesa(7, {{"mila", 1, c.segundaOrden}});
+    mp_.Guion("GET", busqueda, std::vector<ordered_json>(3, lista(c.listados)));
+    ASSERT_EQ(Post("abrirpagompqr", PagoQR(7, "7", "REF-1")).Json()["error"], false);
+    EXPECT_EQ(Post("consultarpagompqr", PagoQR(7, "7", "REF-1")).Cuerpo, R"({"error": true, "estado": "pendiente"})");
+    const size_t antes = mp_.Peticiones("GET", busqueda).size();
+    {
+      TMercadoPagoThread hilo;
+      hilo.Start();
+      ASSERT_TRUE(Esperar([&] { return ids().back() != "0:" || mp_.Peticiones("GET", busqueda).size() >= antes + 3; },
+                          std::chrono::seconds(10)));
+      hilo.TerminarYEsperar();
+    }
+    EXPECT_EQ(ids(), (std::vector<std::string>{"2:5001", c.idPago.empty() ? "0:" : "1:" + c.idPago}));
+    EXPECT_EQ(
+        Post("consultarpagompqr", PagoQR(7, "7", "REF-1")).Cuerpo,
+        c.idPago.empty() ? R"({"error": true, "estado": "pendiente"})" : R"({"error": false, "estado": "aprobado"})");
+  }
+  TiemposMercadoPago = {};
 }
 
 TEST_F(PagosServidor, LosComensalesPaganConElTokenDeSuMesaYNingunOtro) {
