@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "data/uTablasLocales.h"
 #include "orders/uPedidoJSON.h"
 #include "orders/uPedidosVenta.h"
+#include "platform/Currency.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
 #include "platform/TkbmMemTable.h"
@@ -77,6 +79,20 @@ std::map<std::string, std::string> ProductosDeOpciones(const std::string& idPedi
   return r;
 }
 
+// An order row's line number, by which its options are matched to its line.
+// The rows come from the tablets and the sync: a number no integer holds
+// refuses the charge rather than matching lines it is not.
+int64_t NumeroDeLinea(const TFilaPedido& f) {
+  const double n = f.Numero("idNumLinea");
+  try {
+    return RedondearAInt64(n);
+  } catch (const EConvertError&) {
+    char texto[32];
+    std::snprintf(texto, sizeof texto, "%.15g", n);
+    throw Exception(std::string("Número de línea inválido en el pedido: ") + texto);
+  }
+}
+
 // The option rows of an order item as the checkout moves them: each option
 // chosen for the item (a PedidosStock row of its line number whose option
 // is in `productos`, each option once) moves the option's product by the
@@ -87,10 +103,10 @@ std::vector<TCobrarVenta::TOpcionDada> OpcionesDeItem(const TFilaPedido& item,
                                                       const std::map<std::string, std::string>& productos) {
   std::vector<TCobrarVenta::TOpcionDada> r;
   std::vector<std::string> vistas;
-  const long linea = std::lround(item.Numero("idNumLinea"));
+  const int64_t linea = NumeroDeLinea(item);
   const Currency cantidad = Currency::FromDouble(item.Numero("rCantidad"));
   for (const TFilaPedido& o : opciones) {
-    if (std::lround(o.Numero("idNumLinea")) != linea) continue;
+    if (NumeroDeLinea(o) != linea) continue;
     const std::string id = o.Texto("idProducto");
     const auto producto = productos.find(id);
     if (producto == productos.end() || std::find(vistas.begin(), vistas.end(), id) != vistas.end()) continue;

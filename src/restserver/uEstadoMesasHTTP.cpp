@@ -11,6 +11,7 @@
 #include "data/uConexion.h"
 #include "data/uRegistroGenerico.h"
 #include "orders/uPedidoJSON.h"
+#include "platform/Currency.h"
 #include "platform/Exception.h"
 #include "restserver/uEscrituraPedidosHTTP.h"
 
@@ -93,11 +94,13 @@ std::string Texto(const TValor* v) {
   if (v->tipo() == TValor::Tipo::Texto) return std::string(v->texto());
   return TextoMiembro(v->tipo() == TValor::Tipo::Entero ? ordered_json(v->entero()) : ordered_json(v->real()));
 }
+// The rows come from the tablets and the sync: a number no 64-bit integer
+// holds fails the answer rather than giving tablets another one.
 int64_t Entero(const TValor* v) {
   if (v == nullptr || v->EsNulo()) return 0;
   if (v->tipo() == TValor::Tipo::Entero) return v->entero();
-  if (v->tipo() == TValor::Tipo::Real) return static_cast<int64_t>(std::trunc(v->real()));
-  return static_cast<int64_t>(NumeroMiembro(ordered_json(std::string(v->texto()))).value_or(0));
+  if (v->tipo() == TValor::Tipo::Real) return TruncarAInt64(v->real());
+  return TruncarAInt64(NumeroMiembro(ordered_json(std::string(v->texto()))).value_or(0));
 }
 ordered_json Numero(const TValor* v) {
   if (v == nullptr || v->EsNulo()) return 0;

@@ -15,6 +15,7 @@
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
 #include "data/api/uClienteApi.h"
+#include "platform/Currency.h"
 #include "platform/Exception.h"
 #include "platform/Json.h"
 #include "platform/TextoAscii.h"
@@ -65,7 +66,13 @@ bool TCheckAPIConnection::VerificarAPI() {
     if (auto json = IntentarTextoAJson(http_->Cuerpo())) {
       if (json->is_object()) {
         const auto it = json->find("uptime");
-        if (it != json->end() && it->is_number()) Uptime = std::llround(it->get<double>());
+        // An uptime no 64-bit integer holds is no uptime: the last one stays.
+        if (it != json->end() && it->is_number()) {
+          try {
+            Uptime = RedondearAInt64(it->get<double>());
+          } catch (const EConvertError&) {
+          }
+        }
       }
     }
     ultimoFallo_.clear();

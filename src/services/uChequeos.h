@@ -38,7 +38,7 @@ class TCheckAPIConnection : public TThread {
 
   // One check: GET URLBase + "/"; only status 200 counts. A JSON body sets
   // Uptime from its member "uptime" (rounded); a body that is not JSON, or
-  // lacks the member, leaves it. False on any error of the request.
+  // lacks the member, or whose uptime no 64-bit integer holds, leaves it. False on any error of the request.
   bool VerificarAPI();
   // Estado and Conectado from Fallos: 0 connected, 1-2 unstable, 3+ down.
   void ActualizarEstado();

@@ -83,6 +83,40 @@ TEST_F(CobroMesa, LasOpcionesDelPedidoMuevenSuStock) {
   EXPECT_EQ(Contar("PedidosStock"), 0);
 }
 
+// The line numbers of an order's rows come from the tablets and the sync: a
+// number no integer holds refuses the charge and writes nothing, rather than
+// matching an option to a line it was not chosen for.
+TEST_F(CobroMesa, UnNumeroDeLineaFueraDeRangoRechazaElCobro) {
+  struct Caso {
+    const char *linea, *lineaOpcion, *mensaje;
+  };
+  const Caso casos[] = {
+      {"1e300", "2e300", "Error en cobro: Número de línea inválido en el pedido: 2e+300"},
+      {"-1e300", "1e300", "Error en cobro: Número de línea inválido en el pedido: -1e+300"},
+      {"2", "1e19", "Error en cobro: Número de línea inválido en el pedido: 1e+19"},
+      {"9.3e18", "-9.3e18", "Error en cobro: Número de línea inválido en el pedido: -9.3e+18"},
+  };
+  Sql("CREATE TABLE ProductosExtendido (id TEXT(36) PRIMARY KEY, idProducto TEXT(36), idProductoExtendido TEXT(36), "
+      "sTipoExtendido TEXT(1), rCantidad REAL, bActivo TEXT(1), DeletedOn TEXT(24));"
+      "INSERT INTO Productos VALUES ('queso', 'Queso', 'P', 30);"
+      "INSERT INTO ProductosExtendido VALUES ('x-queso', 'mila', 'queso', 'O', 1, 'T', NULL);");
+  int mesa = 1;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.linea) + " / " + c.lineaOpcion);
+    PedidoDeMesa(mesa, {{"mila", 1, 60}, {"papa", 1, 40}});
+    const std::string pedido = "ped-" + std::to_string(mesa);
+    Sql("UPDATE PedidosItems SET idNumLinea = " + std::string(c.linea) + " WHERE id = '" + pedido + "-2';" +
+        "INSERT INTO PedidosStock (id, idPedido, idEmpresa, idNumLinea, idProducto, rCantidad) VALUES ('o-" + pedido +
+        "', '" + pedido + "', 'E1', " + c.lineaOpcion + ", 'x-queso', 1)");
+    const auto r = Post("cobrar-mesa", Cobro(mesa, 100, {Pago("efectivo", 100)}));
+    EXPECT_EQ(r.Json()["mensaje"], c.mensaje) << r.Cuerpo;
+    EXPECT_EQ(Contar("Ventas") + Contar("VentasItems") + Contar("VentasStock") + Contar("MovCaja"), 0);
+    EXPECT_EQ(Contar("Pedidos", "id = '" + pedido + "' AND idVenta IS NULL"), 1);
+    EXPECT_EQ(Filas("SELECT rStock FROM Productos WHERE id = 'queso'"), (std::vector<std::string>{"30.0"}));
+    ++mesa;
+  }
+}
+
 TEST_F(CobroMesa, LaSumaDeLosPagosDebeSerElTotal) {
   Mesa5De100();
   const auto r = Post("cobrar-mesa", Cobro(5, 100, {Pago("efectivo", 60), Pago("efectivo", 40.02)}));

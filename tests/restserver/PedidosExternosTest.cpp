@@ -429,4 +429,35 @@ TEST_F(PedidosExternos, EstadoDeLasMesas) {
   EXPECT_EQ(Get("/api/mesa-websocket/9").Json(), TextoAJson(R"({"pedidos": []})"));
 }
 
+// A whole-number column of a stored order (a tablet's or the sync's row) that
+// no 64-bit integer holds fails the floor's answer with its error, rather
+// than giving the tablets another number.
+TEST_F(PedidosExternos, EstadoDeLasMesasConUnNumeroFueraDeRango) {
+  LocalPOS.iCantidadDeMesas = 20;
+  struct Caso {
+    const char *sentencia, *uri;
+  };
+  const Caso casos[] = {
+      {"UPDATE Pedidosstock SET idNumLinea = 1e300", "/api/mesas-websocket"},
+      {"UPDATE PedidosItems SET idNumLinea = -1e300", "/api/mesa-websocket/4"},
+      {"UPDATE Pedidos SET iEstado = 9.3e18", "/api/mesas-websocket"},
+      {"UPDATE Pedidos SET iEstado = -9.3e18", "/api/mesa-websocket/4"},
+      {"UPDATE Pedidos SET iComensales = 1e300", "/api/mesas-websocket"},
+      {"UPDATE Pedidos SET iTipo = -1e300", "/api/mesas-websocket"},
+      {"UPDATE PedidosItems SET iCuenta = 1e19", "/api/mesa-websocket/4"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.sentencia) + " " + c.uri);
+    Sql("DELETE FROM Pedidos; DELETE FROM PedidosItems; DELETE FROM Pedidosstock;"
+        "INSERT INTO Pedidos (id, idEmpresa, iMesa, iEstado, rTotBruto) VALUES ('p4', 'E1', 4, 7, 150);"
+        "INSERT INTO PedidosItems (id, idPedido, idEmpresa, idNumLinea, iCuenta) VALUES ('l1', 'p4', 'E1', 1, 1);"
+        "INSERT INTO Pedidosstock (id, idPedido, idEmpresa, idNumLinea, idProducto, rCantidad) VALUES "
+        "('o1', 'p4', 'E1', 1, 'salsa', 2);");
+    ASSERT_EQ(Get(c.uri).Json()["pedidos"].size(), 1u);
+    Sql(c.sentencia);
+    const std::string cuerpo = Get(c.uri).Cuerpo;
+    EXPECT_EQ(cuerpo.rfind(R"({"error": "Valor fuera de rango: )", 0), 0u) << cuerpo;
+  }
+}
+
 }  // namespace

@@ -71,6 +71,24 @@ TEST_F(ChequeosTest, EstadoDeLaApiSigueLosFallosSeguidos) {
   EXPECT_GE(static_cast<TDateTime>(api.UltimoAccesoOK), antes);
 }
 
+// An uptime that no 64-bit integer holds is no uptime: the host is reachable
+// and the last uptime stays (not the smallest integer the rounding gives).
+TEST_F(ChequeosTest, UnUptimeFueraDeRangoDejaElAnterior) {
+  TCheckAPIConnection api(true, nube_->BaseApi());
+  api.FreeOnTerminate = false;
+  nube_->Responder("GET", "^/api/?$", 200, R"({"uptime":60})");
+  api.Verificar();
+  ASSERT_EQ(api.Uptime, 60);
+  for (const char* uptime : {"1e300", "-1e300", "9.3e18", "-9.3e18"}) {
+    SCOPED_TRACE(uptime);
+    nube_->Responder("GET", "^/api/?$", 200, std::string(R"({"uptime":)") + uptime + "}");
+    api.Verificar();
+    EXPECT_EQ(api.Estado, asConnected);
+    EXPECT_EQ(api.Fallos, 0);
+    EXPECT_EQ(api.Uptime, 60);
+  }
+}
+
 TEST_F(ChequeosTest, ApiCaidaDesdeElInicioSeMuestraDesconectadaAlPrimerFallo) {
   TCheckAPIConnection api(true, "http://127.0.0.1:" + std::to_string(PuertoLibre()) + "/api/");
   api.FreeOnTerminate = false;
