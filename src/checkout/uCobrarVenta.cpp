@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -856,9 +857,23 @@ void TCobrarVenta::InicializarComprobante() {
   const auto filas = LeerFilasComprobante(
       "Ventas", "SELECT MAX(idNumDoc) FROM Ventas WHERE idPV = ? AND idTipoDoc = ?",
       {TParametroSQL(1, TValor::Entero(LocalPOS.IdPVActual)), TParametroSQL(2, TValor::Texto(TipoComprobante))});
+  // The highest number may be a synced row's: one whose next number a voucher
+  // number does not hold is refused rather than numbering another voucher.
+  const auto fueraDeRango = [this] {
+    return Exception("El último número de comprobante " + TipoComprobante + " del punto de venta " + PuntoVenta +
+                     " está fuera de rango: no se puede numerar el siguiente.");
+  };
   int64_t maximo = 0;
-  if (!filas.empty() && !filas[0][0].EsNulo())
-    maximo = filas[0][0].tipo() == TValor::Tipo::Real ? static_cast<int64_t>(filas[0][0].real()) : filas[0][0].entero();
+  if (!filas.empty() && !filas[0][0].EsNulo()) {
+    if (filas[0][0].tipo() == TValor::Tipo::Real) {
+      const double r = filas[0][0].real();
+      if (!(r >= 0 && r < std::numeric_limits<int32_t>::max())) throw fueraDeRango();
+      maximo = static_cast<int64_t>(r);
+    } else {
+      maximo = filas[0][0].entero();
+    }
+  }
+  if (maximo < 0 || maximo >= std::numeric_limits<int32_t>::max()) throw fueraDeRango();
   NumeroComprobante = static_cast<int32_t>(maximo + 1);
 }
 

@@ -21,6 +21,7 @@
 #include "einvoice/uFacturaElectronica.h"
 #include "einvoice/uFacturaElectronicaVenta.h"
 #include "einvoice/uSolicitarCAE.h"
+#include "platform/Currency.h"
 #include "platform/Exception.h"
 #include "platform/TThread.h"
 #include "platform/TextoAscii.h"
@@ -44,6 +45,25 @@ int64_t Entero(const TDataSet& ds, const std::string& nombre) {
     return static_cast<int64_t>(std::llround(f->AsFloat()));
   } catch (const std::exception&) {
     return 0;
+  }
+}
+
+// A point of sale or voucher number of a stored sale (the station's own or a
+// synced one) as the authority takes it: 0 when empty or not a number, none
+// when no 32-bit integer holds it.
+std::optional<int32_t> Numero32(const TDataSet& ds, const std::string& nombre) {
+  const TField* f = ds.FindField(nombre);
+  if (!f || f->IsNull()) return 0;
+  double n = 0;
+  try {
+    n = f->AsFloat();
+  } catch (const std::exception&) {
+    return 0;
+  }
+  try {
+    return RedondearAInt32(n);
+  } catch (const EConvertError&) {
+    return std::nullopt;
   }
 }
 
@@ -293,11 +313,20 @@ void InformarVentaCAEA(const std::string& idVenta, std::string& error, bool /*so
     }
     return Entero(venta, "idPVCAEA");
   }();
+  // The point of sale, and a credit note's invoice, go to the authority: a
+  // number no 32-bit integer holds is refused, never reported as another.
+  const std::optional<int32_t> pvCAEA32 = Numero32(venta, "idPVCAEA");
+  const bool notaCredito = !EsFactura(tipoGuardado);
+  const std::optional<int32_t> ncPV = notaCredito ? Numero32(venta, "idNCPV") : 0;
+  const std::optional<int32_t> ncNumero = notaCredito ? Numero32(venta, "idNCNumDoc") : 0;
+  if ((pv && !pvCAEA32) || !ncPV || !ncNumero) {
+    error = "La venta tiene un punto de venta o un número fuera de rango: no se puede informar el CAEA.";
+    return;
+  }
   int32_t numero = static_cast<int32_t>(Entero(venta, "idNumDoc"));
   TFEResult r;
-  InformarComprobanteCAEA(r, tipo, pv ? static_cast<int32_t>(*pv) : -1, renglones, cliente, Campo(venta, "CAE"),
-                          Campo(venta, "fCAEA"), error, numero, Campo(venta, "idNCTipoDoc"),
-                          static_cast<int32_t>(Entero(venta, "idNCPV")), static_cast<int32_t>(Entero(venta, "idNCNumDoc")));
+  InformarComprobanteCAEA(r, tipo, pv ? *pvCAEA32 : -1, renglones, cliente, Campo(venta, "CAE"), Campo(venta, "fCAEA"),
+                          error, numero, Campo(venta, "idNCTipoDoc"), *ncPV, *ncNumero);
   if (!r.Aprobado) {
     error = "Error al informar CAEA " + r.Resultado;
     return;

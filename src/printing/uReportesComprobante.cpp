@@ -12,6 +12,7 @@
 #include "core/uFormatosMoneda.h"
 #include "data/uConexion.h"
 #include "data/uEnlacesDatos.h"
+#include "platform/Currency.h"
 #include "platform/Exception.h"
 #include "platform/TMemoryStream.h"
 #include "platform/TSQLQuery.h"
@@ -109,7 +110,8 @@ QImage LogoEmpresa() {
 }
 
 // The invoice QR picture of the sale, or a null picture when its CAE has
-// fewer than 6 characters. Raises when the address cannot be built.
+// fewer than 6 characters or a number of the code is out of its field's
+// range. Raises when the address cannot be built.
 QImage QRDeVenta(const TVentaImpresion& v) {
   const std::string cae = Valor(v.Venta, "cae");
   if (cae.size() < 6) return {};
@@ -121,9 +123,18 @@ QImage QRDeVenta(const TVentaImpresion& v) {
   const std::string pvCAEA = Valor(v.Venta, "idpvcaea");
   qr.CAEA = !pvCAEA.empty() && Dinero(v.Venta, "idpvcaea") != Currency();
   qr.TipoDoc = Valor(v.Venta, "idtipodoc");
-  if (!Valor(v.Venta, "doctipo").empty() && !Valor(v.Venta, "docnro").empty()) {
-    qr.TipoDocReceptor = static_cast<int32_t>(Real(v.Venta, "doctipo"));
-    qr.NroDocReceptor = static_cast<int64_t>(std::llround(Real(v.Venta, "docnro")));
+  // The sale may be a synced one: a number its field of the code does not
+  // hold leaves the voucher without a code rather than with another number.
+  try {
+    if (!Valor(v.Venta, "doctipo").empty() && !Valor(v.Venta, "docnro").empty()) {
+      qr.TipoDocReceptor = TruncarAInt32(Real(v.Venta, "doctipo"));
+      qr.NroDocReceptor = RedondearAInt64(Real(v.Venta, "docnro"));
+    }
+    qr.PuntoDeVenta = TruncarAInt32(Real(v.Venta, qr.CAEA ? "idpvcaea" : "idpv"));
+    qr.Numero = TruncarAInt32(Real(v.Venta, "idnumdoc"));
+  } catch (const EConvertError& e) {
+    LogDebug(std::string("Reporte: el comprobante sale sin QR: ") + e.what());
+    return {};
   }
   qr.CUITCliente = Valor(v.Cliente, "scuit");
   qr.DNICliente = Valor(v.Cliente, "sdocumento");
@@ -132,8 +143,6 @@ QImage QRDeVenta(const TVentaImpresion& v) {
   if (fecha.empty()) fecha = Valor(v.Venta, "fdocumento");
   const TDateTime f = ISOAFechaLocal(fecha);
   qr.Fecha = FechaDiaISO(f != 0 ? f : Now());
-  qr.PuntoDeVenta = static_cast<int32_t>(Real(v.Venta, qr.CAEA ? "idpvcaea" : "idpv"));
-  qr.Numero = static_cast<int32_t>(Real(v.Venta, "idnumdoc"));
   qr.Importe = Dinero(v.Venta, "rtotbruto");
   qr.CAE = cae;
   return GenerarQR(EnlacesImpresion.URLQRFactura(qr), 250);

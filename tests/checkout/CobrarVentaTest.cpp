@@ -50,6 +50,47 @@ TEST_F(Cobrar, VentaDePruebaDiagnosticoEscribeUnComprobanteEntero) {
   EXPECT_EQ(Filas("SELECT idNumDoc FROM Ventas WHERE id = '" + otra->IdVenta + "'"), std::vector<std::string>{"2"});
 }
 
+// The highest number of the type may be a synced sale's: one whose next
+// number a voucher number does not hold refuses the sale, rather than
+// storing it under another number; the last number that holds one still
+// numbers it.
+TEST_F(Cobrar, UnUltimoNumeroFueraDeRangoNoNumeraOtroComprobante) {
+  struct Caso {
+    const char* ultimo;
+    const char* numero;  // nullptr: refused
+  };
+  const Caso casos[] = {
+      {"2147483646", "2147483647"}, {"2147483647", nullptr}, {"10000000000", nullptr},
+      {"1e300", nullptr},           {"9.3e18", nullptr},     {"-1e300", nullptr},
+  };
+  Linea(1, "P2", "P", 1, 100);
+  Efectivo(100);
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.ultimo);
+    Sql(std::string("DELETE FROM Ventas; DELETE FROM VentasItems; DELETE FROM Ventasstock; DELETE FROM MovCaja;") +
+        "INSERT INTO Ventas (id, idEmpresa, idCliente, idTipoDoc, idPV, idNumDoc, fDocumento, rTotNeto, rTotBruto, "
+        "rTotSaldo, sCondVenta, idSucursal, idDeposito, iAplicStock, bAnulado) VALUES ('NUBE', 'E1', 'K1', 'FCB', 3, " +
+        k.ultimo + ", '2026-01-01T12:00:00.000Z', 82.64, 100, 0, 'CDO', 2, 5, -1, 'F')");
+    mensajes.clear();
+    auto c = Cobro();
+    c->SinPreguntas = true;
+    if (k.numero) {
+      ASSERT_TRUE(c->CerrarFactura()) << (mensajes.empty() ? "" : mensajes.back());
+      EXPECT_EQ(Filas("SELECT CAST(idNumDoc AS INTEGER) FROM Ventas WHERE id = '" + c->IdVenta + "'"),
+                std::vector<std::string>{k.numero});
+      continue;
+    }
+    EXPECT_FALSE(c->CerrarFactura());
+    EXPECT_EQ(mensajes,
+              std::vector<std::string>{"Error|Error al Cobrar la Venta: \nEl último número de comprobante FCB "
+                                       "del punto de venta 3 está fuera de rango: no se puede numerar el "
+                                       "siguiente."});
+    EXPECT_EQ(Cuenta("Ventas"), 1);
+    for (const char* t : {"VentasItems", "Ventasstock", "MovCaja"}) EXPECT_EQ(Cuenta(t), 0) << t;
+    EXPECT_FALSE(c->ComprobanteGuardado());
+  }
+}
+
 TEST_F(Cobrar, ValidacionesDetienenConSuMensajeExacto) {
   struct Caso {
     const char* razon;

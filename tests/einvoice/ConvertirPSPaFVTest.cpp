@@ -203,6 +203,33 @@ TEST_F(InformarVenta, RechazadoQuedaPendienteConElResumen) {
   EXPECT_EQ(Estado("A"), "FCB|3|NULL");
 }
 
+// A stored sale (the station's own or a synced one) whose CAEA point of sale
+// or, for a credit note, its invoice's point or number, no 32-bit integer
+// holds is not reported, rather than reported under another number (the low
+// 32 bits of 4294967308, 4294967299 and -4294967295 are 12, 3 and 1).
+TEST_F(InformarVenta, UnNumeroFueraDeRangoNoSeInforma) {
+  struct Caso {
+    const char *tipo, *columna, *valor;
+  };
+  const Caso casos[] = {
+      {"FCB", "idPVCAEA", "4294967308"}, {"FCB", "idPVCAEA", "1e300"},         {"NCB", "idNCPV", "4294967299"},
+      {"NCB", "idNCNumDoc", "1e300"},    {"NCB", "idNCNumDoc", "-4294967295"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.tipo) + " " + c.columna + " = " + c.valor);
+    Sql("DELETE FROM Ventas; DELETE FROM VentasItems;");
+    afip_->Limpiar();
+    Guardar({.id = "A", .tipo = c.tipo, .numero = 3});
+    Sql("UPDATE Ventas SET idNCTipoDoc = 'FCB', idNCPV = 3, idNCNumDoc = 7 WHERE id = 'A' AND idTipoDoc = 'NCB'");
+    Sql("UPDATE Ventas SET " + std::string(c.columna) + " = " + c.valor + " WHERE id = 'A'");
+    error = "previo";
+    InformarVentaCAEA("A", error);
+    EXPECT_EQ(error, "La venta tiene un punto de venta o un número fuera de rango: no se puede informar el CAEA.");
+    EXPECT_EQ(Llamadas("FECAEARegInformativo"), 0u);
+    EXPECT_EQ(Estado("A"), std::string(c.tipo) + "|3|NULL");
+  }
+}
+
 TEST_F(InformarVenta, UnaActualizacionFallidaNoDejaLaVentaAMedias) {
   Guardar({.id = "A", .numero = 3}, 2);
   Sql("CREATE TRIGGER sin_items BEFORE UPDATE ON VentasItems BEGIN SELECT RAISE(ABORT, 'items bloqueados'); END;");

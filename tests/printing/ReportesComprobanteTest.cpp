@@ -77,6 +77,31 @@ TEST_F(ReportesComprobante, ElQRSoloConUnCAEDeSeisOMasCaracteres) {
   EXPECT_NE(pdfprueba::QR(Rollo("largo")).find("/fe/qr/?p="), std::string::npos);
 }
 
+// A stored sale (its own or a synced one) with a number that its field of
+// the QR does not hold prints without a code, not with another number (the
+// low 32 bits of 4294967376 and 4294967297 are type 80 and number 1); the
+// rest of the voucher prints.
+TEST_F(ReportesComprobante, UnNumeroFueraDeRangoDejaElComprobanteSinQR) {
+  const char* const cambios[] = {
+      "doctipo = 4294967376",
+      "idNumDoc = 4294967297",
+      "idPV = 3000000000",
+      "idPVCAEA = 5, idPV = 0, idNumDoc = -3000000000",
+  };
+  int n = 0;
+  for (const char* cambio : cambios) {
+    SCOPED_TRACE(cambio);
+    const std::string id = "v" + std::to_string(++n);
+    Venta(id, "FCB", "74123456789012");
+    Item(id, 1, "Yerba", 100);
+    Sql(std::string("UPDATE Ventas SET ") + cambio + " WHERE id = '" + id + "'");
+    const std::string pdf = A4(id);
+    EXPECT_EQ(pdfprueba::QR(pdf), "");
+    EXPECT_NE(Texto(pdf).find("Yerba"), std::string::npos);
+    EXPECT_EQ(pdfprueba::QR(Rollo(id)), "");
+  }
+}
+
 // An invoice of the electronic point of sale stored without a CAE (or
 // with a code too short to be one) says on the A4 and the roll voucher
 // that it is not authorised, instead of an empty or short "CAE:" legend;
