@@ -18,8 +18,12 @@ double Numero(const TDataSet& t, const char* columna) {
   return f == nullptr || f->IsNull() ? 0.0 : f->AsFloat();
 }
 
+// The stored orders come from the tablets and the sync: their numbers are
+// compared whole, and one no int holds is no table nor diners.
+bool EnRangoInt(double n) { return std::fabs(std::trunc(n)) < 2147483648.0; }
+
 TEstadoMesa EstadoDeFila(double estado, double total) {
-  if (static_cast<int>(estado) == 7) return TEstadoMesa::CuentaPedida;
+  if (std::trunc(estado) == 7) return TEstadoMesa::CuentaPedida;
   return total > 0 ? TEstadoMesa::Ocupada : TEstadoMesa::TotalCero;
 }
 
@@ -44,7 +48,9 @@ std::map<int, TEstadoMesa> EstadosDeMesas(TDataSet& pedidos) {
   std::map<int, TEstadoMesa> r;
   if (!pedidos.Active()) return r;
   for (pedidos.First(); !pedidos.Eof(); pedidos.Next()) {
-    const int mesa = static_cast<int>(Numero(pedidos, "iMesa"));
+    const double numero = Numero(pedidos, "iMesa");
+    if (!EnRangoInt(numero)) continue;
+    const int mesa = static_cast<int>(numero);
     r.try_emplace(mesa, EstadoDeFila(Numero(pedidos, "iEstado"), Numero(pedidos, "rTotBruto")));
   }
   pedidos.First();
@@ -109,8 +115,9 @@ TBotonMesaEstado BotonMesaLibre(int mesa) {
 
 TBotonMesaEstado BotonMesaDePedido(int mesa, const TDataSet& pedido) {
   TBotonMesaEstado b;
-  b.Seleccionado = static_cast<int>(Numero(pedido, "iEstado")) == 7;
-  b.Comensales = static_cast<int>(Numero(pedido, "iComensales"));
+  b.Seleccionado = std::trunc(Numero(pedido, "iEstado")) == 7;
+  const double comensales = Numero(pedido, "iComensales");
+  b.Comensales = EnRangoInt(comensales) ? static_cast<int>(comensales) : 0;
   const TField* fecha = pedido.FindField("fCreacion");
   const TDateTime hora = fecha == nullptr || fecha->IsNull() ? 0 : ISOAFechaLocal(fecha->AsString());
   const TField* total = pedido.FindField("rTotBruto");

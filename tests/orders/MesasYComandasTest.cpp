@@ -245,6 +245,49 @@ TEST_F(MesasYComandas, LosBotonesSalenDelPedidoLocalODelMensajeLAN) {
   }
 }
 
+// The stored orders come from the tablets and the sync: a table number no
+// int holds is no table (the rows beside it still are), a state is compared
+// whole and diners no int holds are none, as in the LAN message (the low 32
+// bits of 4294967303 are state 7).
+TEST_F(MesasYComandas, LosNumerosFueraDeRangoDeLosPedidosGuardados) {
+  struct Caso {
+    const char* cambio;
+    int comensales;
+    bool seleccionado;
+  };
+  const Caso casos[] = {
+      {"iComensales = 1e300", 0, false},  {"iComensales = -3000000000", 0, false},     {"iEstado = 1e300", 0, false},
+      {"iEstado = 4294967303", 0, false}, {"iEstado = 7.5, iComensales = 3", 3, true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.cambio);
+    Sql("DELETE FROM Pedidos; DELETE FROM PedidosItems");
+    ASSERT_NO_FATAL_FAILURE(Pedido("a", 3, 0, 4, 1));
+    Sql(std::string("UPDATE Pedidos SET rTotBruto = 10, ") + c.cambio);
+    TkbmMemTable pedidos;
+    CargarQueryDesdeFS("SELECT * FROM Pedidos", pedidos);
+    pedidos.First();
+    const TBotonMesaEstado b = BotonMesaDePedido(3, pedidos);
+    EXPECT_EQ(b.Comensales, c.comensales);
+    EXPECT_EQ(b.Seleccionado, c.seleccionado);
+    EXPECT_EQ(EstadoDeMesa(EstadosDeMesas(pedidos), 3),
+              c.seleccionado ? TEstadoMesa::CuentaPedida : TEstadoMesa::Ocupada);
+  }
+  Sql("DELETE FROM Pedidos; DELETE FROM PedidosItems");
+  ASSERT_NO_FATAL_FAILURE(Pedido("a", 3, 0, 4, 1));
+  ASSERT_NO_FATAL_FAILURE(Pedido("b", 4, 0, 4, 1));
+  ASSERT_NO_FATAL_FAILURE(Pedido("c", 5, 0, 4, 1));
+  // The low 32 bits of -4294967292 are table 4.
+  Sql("UPDATE Pedidos SET rTotBruto = 10; UPDATE Pedidos SET iMesa = 1e300 WHERE id = 'a';"
+      "UPDATE Pedidos SET iMesa = -4294967292 WHERE id = 'b'");
+  TkbmMemTable pedidos;
+  CargarQueryDesdeFS("SELECT * FROM Pedidos", pedidos);
+  const auto estados = EstadosDeMesas(pedidos);
+  EXPECT_EQ(estados.size(), 1u);
+  EXPECT_EQ(EstadoDeMesa(estados, 5), TEstadoMesa::Ocupada);
+  EXPECT_EQ(EstadoDeMesa(estados, 4), TEstadoMesa::SinPedido);
+}
+
 TEST_F(MesasYComandas, LaBusquedaPorProductoLigaElTexto) {
   ASSERT_NO_FATAL_FAILURE(Pedido("a", 3, 0, 4, 1));
   ASSERT_NO_FATAL_FAILURE(Pedido("b", 4, 0, 4, 1));
