@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -43,8 +44,11 @@ bool HayPedidosConMesa() { return !LeerFilasPedido("Pedidos", "iMesa <> 0", {}).
 std::vector<int> MesasLibresParaMover(int desde, int hasta) {
   std::map<int, bool> ocupadas;  // table -> its (first) order has an amount
   for (const TFilaPedido& p : LeerFilasPedido("Pedidos", "iMesa <> 0", {})) {
-    const int mesa = static_cast<int>(p.Numero("iMesa"));
-    ocupadas.emplace(mesa, ConImporte(p));
+    // The orders come from the tablets and the sync: a number no int holds
+    // is no table.
+    const double mesa = std::trunc(p.Numero("iMesa"));
+    if (!(std::fabs(mesa) < 2147483648.0)) continue;
+    ocupadas.emplace(static_cast<int>(mesa), ConImporte(p));
   }
   std::vector<int> r;
   for (int n = desde; n <= hasta; ++n) {

@@ -221,6 +221,18 @@ TEST_F(MoverMesa, OfreceLasMesasLibresOSinImporte) {
   EXPECT_EQ(MesasLibresParaMover(4, 6), (std::vector<int>{4, 5, 6}));
 }
 
+// An order whose table number no int holds (a tablet's or the sync's row)
+// occupies no table (the low 32 bits of -4294967293 are table 3).
+TEST_F(MoverMesa, UnNumeroDeMesaFueraDeRangoNoOcupaNinguna) {
+  for (const char* mesa : {"1e300", "-4294967293", "4294967299"}) {
+    SCOPED_TRACE(mesa);
+    Sql("DELETE FROM Pedidos WHERE id = 'px'");
+    Pedido("px", 0, 1, 4, ", rTotNeto", ", 80");
+    Sql(std::string("UPDATE Pedidos SET iMesa = ") + mesa + " WHERE id = 'px'");
+    EXPECT_EQ(MesasLibresParaMover(1, 4), (std::vector<int>{1, 3, 4}));
+  }
+}
+
 TEST_F(MoverMesa, AUnaMesaConPedidoSinImporteDejaUnSoloPedido) {
   // An add-on of the empty order, under its line 1.
   Item("i8", "p7", 2, "ext-queso", 1, 0, 0, ", sIDRenglonPadre", ", '1'");
