@@ -243,6 +243,7 @@ void TCobrarVenta::SolicitarCAEEnHilo() {
   trabajo->SinPreguntas = SinPreguntas;
   trabajo->TipoComprobante = TipoComprobante;
   trabajo->NCNumero = NCNumero;
+  trabajo->NCPuntoVenta = NCPuntoVenta;
   trabajo->Total = TotalComprobante().ToDouble();
   trabajo->PuntoVenta = PuntoVenta;
   trabajo->UsaCAEA = UsaCAEA;

@@ -129,7 +129,9 @@ struct TTrabajoAfip {
   // fallback is taken without asking.
   bool SinPreguntas = false;
   std::string TipoComprobante;
-  int32_t NCNumero = 0;
+  // The credited invoice's number and point of sale (a point of sale of 0:
+  // this station's).
+  int32_t NCNumero = 0, NCPuntoVenta = 0;
   double Total = 0;
   std::string PuntoVenta;
   bool UsaCAEA = false;

@@ -127,6 +127,7 @@ void TAfipThread::Ejecutar() {
       s.PuntoDeVenta = UltimoAutorizado.PtoVta;
       s.UltimoNumero = UltimoAutorizado.CbteNro;
       s.NumeroAsociado = NumeroAsociado;
+      s.PuntoVentaAsociado = PuntoVentaAsociado;
       s.PercepcionRG5329 = PercepcionRG5329;
       s.MostrarMensajes = false;
       SolicitarCAE(r, s);
@@ -366,6 +367,7 @@ void EjecutarTrabajoAfip(TTrabajoAfip& t) {
   if (t.Renglones) h.Renglones = RenglonesFE(*t.Renglones);
   h.Cliente = {t.Cliente.sCUIT, t.Cliente.sDocumento, t.Cliente.sCondicionIVA};
   h.NumeroAsociado = t.NCNumero;
+  h.PuntoVentaAsociado = t.NCPuntoVenta;
   h.Total = Currency::FromDouble(t.Total);
   h.Numero = t.NumeroComprobante;
   h.PuntoVentaTexto = t.PuntoVenta;

@@ -71,6 +71,7 @@ class TAfipThread {
   std::vector<TRenglonFE> Renglones;  // in
   TClienteFE Cliente;                 // in
   int32_t NumeroAsociado = 0;         // in: the invoice a credit note cancels
+  int32_t PuntoVentaAsociado = 0;     // in: its point of sale (0: this station's)
   Currency Total;                     // in
   int32_t Numero = 0;                 // in/out
   std::string PuntoVentaTexto;        // in

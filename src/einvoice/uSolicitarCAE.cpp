@@ -68,6 +68,15 @@ int32_t TipoFacturaDeNota(const std::string& c) {
   return 51;
 }
 
+// The point of sale of the invoice a credit note cancels: the one it was
+// issued at, stored with it (another station's, or its CAEA point of sale),
+// so that the note names a voucher that exists; this station's when none
+// is known.
+int32_t PuntoVentaAsociado(const TSolicitudCAE& s) {
+  if (s.PuntoVentaAsociado > 0) return s.PuntoVentaAsociado;
+  return static_cast<int32_t>(NumeroODefecto(LeerDatoPOS(&TrecPOS::idPV), 0));
+}
+
 std::string Porcentaje(Currency parte, Currency base) {
   if (base == Currency()) return "0.00";
   return Dos(Currency::FromDouble(parte.ToDouble() / base.ToDouble() * 100.0));
@@ -315,7 +324,7 @@ FECAESolicitar_Type ArmarPedidoFECAE(const TSolicitudCAE& s, const std::string& 
   if (EsNotaCredito(s.Codigo)) {
     CbteAsoc a;
     a.Tipo = TipoFacturaDeNota(s.Codigo);
-    a.PtoVta = static_cast<int32_t>(NumeroODefecto(LeerDatoPOS(&TrecPOS::idPV), 0));
+    a.PtoVta = PuntoVentaAsociado(s);
     a.Nro = s.NumeroAsociado;
     a.Cuit = SinGuionesNiBlancos(cli.sCUIT);
     d.CbtesAsoc.push_back(a);
@@ -472,7 +481,7 @@ void SolicitarCAEWSMTXCA(TFEResult& r, std::string& error, bool& parcial, const 
   if (EsNotaCredito(s.Codigo)) {
     TFEComprobanteAsociado a;
     a.Cuit = NumeroODefecto(SinGuionesNiBlancos(cli.sCUIT), 0);
-    a.PuntoVenta = static_cast<int32_t>(NumeroODefecto(LeerDatoPOS(&TrecPOS::idPV), 0));
+    a.PuntoVenta = PuntoVentaAsociado(s);
     a.TipoComprobante = TipoFacturaDeNota(s.Codigo);
     a.Numero = s.NumeroAsociado;
     req.ComprobantesAsociados.push_back(a);

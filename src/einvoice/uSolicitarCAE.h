@@ -67,6 +67,9 @@ struct TSolicitudCAE {
   int32_t PuntoDeVenta = 0;
   int32_t UltimoNumero = 0;
   int64_t NumeroAsociado = 0;     // the invoice a credit note cancels
+  // The point of sale that invoice was issued at (its own, or its CAEA
+  // one); 0: this station's.
+  int32_t PuntoVentaAsociado = 0;
   Currency PercepcionRG5329;      // the sale's RG 5329/23 perception
   std::string DocumentoConsumidor;  // entered for the sale's consumer; "" none
   std::string Fecha;                // "yyyymmdd"; "" today

@@ -641,16 +641,23 @@ TEST_F(CAEWSMTXCA, TotalesSubtotalesYTributos) {
   EXPECT_EQ(comp.Hijo("arrayOtrosTributos"), nullptr);
   EXPECT_EQ(comp.TextoDe("importeGravado"), "121.00");
   EXPECT_EQ(comp.TextoDe("importeTotal"), "121.00");
-  // Credit note: the associated invoice of the same letter.
-  afip.Limpiar();
-  auto nota = Venta("NCB", {Linea(21, 121, 100)});
-  nota.NumeroAsociado = 9;
-  SolicitarCAE(r, nota);
-  comp = Enviado();
-  const TNodoXml* asoc = comp.Hijo("arrayComprobantesAsociados")->Hijo("comprobanteAsociado");
-  ASSERT_NE(asoc, nullptr);
-  EXPECT_EQ(asoc->TextoDe("codigoTipoComprobante"), "6");
-  EXPECT_EQ(asoc->TextoDe("numeroComprobante"), "9");
+  // Credit note: the associated invoice of the same letter, at the point of
+  // sale it was issued at (another station's or its CAEA one); this
+  // station's (3) when the note knows none.
+  for (const int32_t puntoVenta : {0, 7}) {
+    SCOPED_TRACE(puntoVenta);
+    afip.Limpiar();
+    auto nota = Venta("NCB", {Linea(21, 121, 100)});
+    nota.NumeroAsociado = 9;
+    nota.PuntoVentaAsociado = puntoVenta;
+    SolicitarCAE(r, nota);
+    comp = Enviado();
+    const TNodoXml* asoc = comp.Hijo("arrayComprobantesAsociados")->Hijo("comprobanteAsociado");
+    ASSERT_NE(asoc, nullptr);
+    EXPECT_EQ(asoc->TextoDe("codigoTipoComprobante"), "6");
+    EXPECT_EQ(asoc->TextoDe("numeroPuntoVenta"), puntoVenta == 0 ? "3" : "7");
+    EXPECT_EQ(asoc->TextoDe("numeroComprobante"), "9");
+  }
 }
 
 TEST_F(CAEWSMTXCA, RechazoYMontoMaximo) {

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "backoffice/screens/uPestanasOficina.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -17,13 +19,19 @@
 #include "checkout/uCobrarVenta.h"
 #include "checkout/uEnlacesCobro.h"
 #include "core/globales.h"
+#include "core/uArchivoConfiguracion.h"
 #include "core/uContextoPOS.h"
+#include "core/uJSONConfig.h"
 #include "data/uConsultas.h"
 #include "data/uEnlacesDatos.h"
 #include "einvoice/uAFIP.h"
+#include "einvoice/uSoapLector.h"
+#include "platform/TextoAscii.h"
+#include "printing/ImpresionPrueba.h"
 #include "printing/uImpresion.h"
 #include "sale/screens/uPantallaVenta.h"
 #include "sale/uEnlacesVenta.h"
+#include "sale/uRengVentas.h"
 #include "sale/uTarjetas.h"
 #include "shell/ShellPrueba.h"
 #include "shell/enlaces/uEnlacesVentanaPrincipal.h"
@@ -32,10 +40,6 @@
 #include "support/CapturadorTCP.h"
 #include "support/PdfPrueba.h"
 #include "support/TestUtil.h"
-#include "printing/ImpresionPrueba.h"
-#include "core/uArchivoConfiguracion.h"
-#include "core/uJSONConfig.h"
-#include "platform/TextoAscii.h"
 
 #include <filesystem>
 
@@ -140,6 +144,108 @@ TEST_F(VentaFacturaElectronica, LaVentaGuardadaLlevaElCAEDelServicio) {
   const auto carga = nlohmann::json::parse(DesdeBase64(url.substr(prefijo.size())));
   EXPECT_EQ(carga["codAut"], 76123456789012);
   EXPECT_EQ(carga["nroCmp"], 16);
+  v->FormClose();
+}
+
+// A credit note names the invoice it cancels as its associated voucher: the
+// invoice's type, the point of sale it was issued at and its number. An
+// invoice issued at another station (a ticket brought to this counter) or
+// under the fortnight's CAEA has a point of sale other than this station's;
+// the note of a return and that of an exchange (the returned line against a
+// dearer product) both reach the tax authority with it, and store it.
+TEST_F(VentaFacturaElectronica, LaNotaDeCreditoAsociaLaFacturaEnSuPuntoDeVenta) {
+  Sql("UPDATE Puntosventa SET itipo = 3 WHERE idpv = 1");
+  ASSERT_NO_FATAL_FAILURE(EntrarDemo());
+  ASSERT_EQ(LocalPOS.iTipoPV, 3);
+  afip_ = std::make_unique<AfipPrueba>();
+  Sql("UPDATE Puntosventa SET safipkey = '" + afip_->Llave() + "', safipcrt = '" + afip_->Certificado() +
+      "' WHERE idpv = 1");
+  LocalPOS.AFIPTOKEN.clear();
+  LocalPOS.AFIPSIGN.clear();
+  LocalPOS.AFIPEXPIRATION.clear();
+  // Every voucher gets its own number: the credited one is told apart from
+  // the exchange's new invoice.
+  afip_->Libro(40);
+  EnlacesCobro.Mensaje = [this](const std::string& t, const std::string& x, uint8_t, uint8_t, uint8_t) {
+    mensajes_.push_back(t + "|" + x);
+    return kResNo;
+  };
+  EnlacesVenta.MostrarError = [this](const std::string& t, const std::string& x) { mensajes_.push_back(t + "|" + x); };
+  EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
+  CobroEnEfectivo();
+
+  std::unique_ptr<TfrmMain> v;
+  ASSERT_NO_FATAL_FAILURE(AbrirVentana(v));
+  TPantallaVenta* p = PantallaVentaActual();
+  ASSERT_NE(p, nullptr);
+  auto* ventas = v->findChild<TPestanaVentas*>();
+  ASSERT_NE(ventas, nullptr);
+  ventas->Mensaje = [](const std::string&, const std::string&, uint8_t, uint8_t) { return 6; };
+
+  // The last FECAESolicitar so far, and its voucher type.
+  const auto ultimoPedido = [&] {
+    std::string cuerpo;
+    for (const auto& q : afip_->Peticiones("/homo/wsfev1/service.asmx"))
+      if (q.at("soapaction").get<std::string>().find("FECAESolicitar") != std::string::npos)
+        cuerpo = q.at("cuerpo").get<std::string>();
+    return cuerpo;
+  };
+  struct Caso {
+    const char* nombre;
+    const char* origen;  // where the invoice was issued, set on its stored row
+    int32_t puntoVenta;  // the point of sale it shows in the sales list
+    bool cambio;
+  };
+  const Caso casos[] = {
+      {"devolución de una factura de otra estación", "idPV = 2", 2, false},
+      {"devolución de una factura bajo CAEA", "idPVCAEA = 9", 9, false},
+      {"cambio de una factura de otra estación", "idPV = 2", 2, true},
+      {"cambio de una factura bajo CAEA", "idPVCAEA = 9", 9, true},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    mensajes_.clear();
+    Escanear(*p, "7790000001007");
+    ASSERT_EQ(p->Venta().CantidadRenglones(), 1) << (mensajes_.empty() ? "" : mensajes_.back());
+    QTest::keyClick(p->edtProducto, Qt::Key_F10);
+    ASSERT_EQ(p->Venta().CantidadRenglones(), 0) << (mensajes_.empty() ? "" : mensajes_.back());
+    const std::string idFactura = ObtenerValorTabla("id", "Ventas", "idTipoDoc = 'FCB' ORDER BY rowid DESC LIMIT 1");
+    const std::string numero = ObtenerValorTabla("CAST(idNumDoc AS INTEGER)", "Ventas", "id = ?",
+                                                 {TParametroSQL(1, TValor::Texto(idFactura))});
+    ASSERT_FALSE(numero.empty());
+    Sql(std::string("UPDATE Ventas SET ") + caso.origen + " WHERE id = '" + idFactura + "'");
+
+    // The ticket's sale as the exchange dialog hands it to the sales tab.
+    ventas->CargarVentaDeCambio(idFactura, caso.cambio);
+    ASSERT_EQ(p->Venta().CantidadRenglones(), 1);
+    if (caso.cambio) {
+      TRengVentas* devuelta = p->Venta().Renglones().front();
+      devuelta->Devolucion = TTipoDevolucion::tdDevolver;
+      devuelta->Recalcular();
+      Escanear(*p, "7790000001014");
+      ASSERT_EQ(p->Venta().CantidadRenglones(), 2) << (mensajes_.empty() ? "" : mensajes_.back());
+    }
+    QTest::keyClick(p->edtProducto, Qt::Key_F10);
+    EXPECT_EQ(p->Venta().CantidadRenglones(), 0) << (mensajes_.empty() ? "" : mensajes_.back());
+
+    const std::string cuerpo = ultimoPedido();
+    ASSERT_FALSE(cuerpo.empty());
+    const TNodoXml pedido = LeerCuerpoSoap(cuerpo, "FECAESolicitar");
+    const TNodoXml* req = pedido.Hijo("FeCAEReq");
+    ASSERT_NE(req, nullptr);
+    ASSERT_NE(req->Hijo("FeCabReq"), nullptr);
+    EXPECT_EQ(req->Hijo("FeCabReq")->TextoDe("CbteTipo"), "8") << "a credit note B";
+    const TNodoXml* d = req->Hijo("FeDetReq") ? req->Hijo("FeDetReq")->Hijo("FECAEDetRequest") : nullptr;
+    ASSERT_NE(d, nullptr);
+    const TNodoXml* a = d->Hijo("CbtesAsoc") ? d->Hijo("CbtesAsoc")->Hijo("CbteAsoc") : nullptr;
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->TextoDe("Tipo") + "-" + a->TextoDe("PtoVta") + "-" + a->TextoDe("Nro"),
+              "6-" + std::to_string(caso.puntoVenta) + "-" + numero)
+        << "the invoice B credited, where it was issued";
+    EXPECT_EQ(ObtenerValorTabla("idNCTipoDoc || '-' || CAST(idNCPV AS INTEGER) || '-' || CAST(idNCNumDoc AS INTEGER)",
+                                "Ventas", "idTipoDoc = 'NCB' ORDER BY rowid DESC LIMIT 1"),
+              "FCB-" + std::to_string(caso.puntoVenta) + "-" + numero);
+  }
   v->FormClose();
 }
 
