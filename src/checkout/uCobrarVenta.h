@@ -129,8 +129,7 @@ struct TTrabajoAfip {
   // fallback is taken without asking.
   bool SinPreguntas = false;
   std::string TipoComprobante;
-  // The credited invoice's number and point of sale (a point of sale of 0:
-  // this station's).
+  // The credited invoice's number and point of sale (point of sale 0: ours).
   int32_t NCNumero = 0, NCPuntoVenta = 0;
   double Total = 0;
   std::string PuntoVenta;
