@@ -1,8 +1,94 @@
 #include "backoffice/uLibrosIVA.h"
 
+#include <map>
+
 #include "backoffice/uOficinaGrillas.h"
+#include "checkout/uSumaIVA.h"
+#include "core/uContextoPOS.h"
+#include "core/uFormatosMoneda.h"
 
 namespace {
+
+Currency Importe(const TDataSet& d, const char* campo) {
+  const TField* f = d.FindField(campo);
+  return f && !f->IsNull() ? f->AsCurrency() : Currency();
+}
+
+// A voucher's lines summed as its e-invoice declares them: per rate, the
+// amount its lines charge at the rate (what they charged less their other
+// taxes) and their net; the exempt lines and the other taxes apart.
+struct TPartesIVA {
+  std::map<double, Currency> importes, netos;
+  Currency exento, internos, iibb, percepcion, rg5329;
+};
+
+// The stored items of the range's sales (with the product's exempt flag
+// when the products table has it), summed per sale.
+std::map<std::string, TPartesIVA> PartesIVAVentas(const TParametrosSQL& p) {
+  TkbmMemTable exento;
+  CargarQueryDesdeFS("SELECT count(1) AS n FROM pragma_table_info('Productos') WHERE lower(name) = 'bivaexento'",
+                     exento);
+  const bool conExento = exento.Active() && !exento.IsEmpty() && exento.FieldByName("n").AsInteger() > 0;
+  TkbmMemTable items;
+  CargarQueryDesdeFS(std::string("SELECT I.*, V.idTipoDoc AS __tipo") +
+                         (conExento ? ", P.bIVAExento AS __exento" : "") +
+                         " FROM VentasItems I JOIN Ventas V ON V.id = I.idVenta LEFT JOIN Productos P ON P.id = "
+                         "I.idProducto WHERE V.fDocumento >= :desde AND V.fDocumento <= :hasta",
+                     p, items);
+  std::map<std::string, TPartesIVA> r;
+  if (!items.Active()) return r;
+  for (items.First(); !items.Eof(); items.Next()) {
+    TPartesIVA& v = r[items.FieldByName("idVenta").AsString()];
+    const TField* tasa = items.FindField("rPorcIVA");
+    const double alicuota = tasa && !tasa->IsNull() ? tasa->AsFloat() : 0;
+    Currency neto = Importe(items, "rNeto") - Importe(items, "rDescuentos") - Importe(items, "rPromociones");
+    const TField* t = items.FindField("rTotal");
+    Currency total = t && !t->IsNull() ? t->AsCurrency() : neto.PorFactor(static_cast<long double>(alicuota) / 100 + 1);
+    Currency iibb = Importe(items, "rValorDGR"), percepcion = Importe(items, "rValorPercepIVA"),
+             interno = Importe(items, "rValorImpInterno"),
+             rg5329 = Currency::MulDiv(Importe(items, "rNeto"), Importe(items, "rPorcOtrosImpuestos"),
+                                       Currency::FromInt(100));
+    // A credit note declares what it gives back as positive amounts: the
+    // returned line of an exchange keeps the sale's signs, a plain returned
+    // line only its total negative.
+    const std::string tipo = items.FieldByName("__tipo").AsString();
+    if (tipo.rfind("NC", 0) == 0 && neto < Currency() && total < Currency()) {
+      neto = -neto;
+      total = -total;
+      iibb = -iibb;
+      percepcion = -percepcion;
+      interno = -interno;
+      rg5329 = -rg5329;
+    }
+    if (total < Currency() && neto > Currency()) total = -total;
+    const Currency importe = total - iibb - percepcion - interno;
+    v.internos += interno;
+    v.iibb += iibb;
+    v.percepcion += percepcion;
+    v.rg5329 += rg5329;
+    const TField* e = items.FindField("__exento");
+    if (alicuota == 0 && e && !e->IsNull() && e->AsString() == "T") {
+      v.exento += importe;
+      continue;
+    }
+    v.importes[alicuota] += importe;
+    v.netos[alicuota] += neto;
+  }
+  return r;
+}
+
+// Every rate's VAT in cents as the e-invoice declares it: the rates' amounts
+// in cents (the cent left over on the largest one) split into base and VAT.
+std::map<double, Currency> IVADeclarado(const std::string& tipo, TPartesIVA v) {
+  if (!((tipo == "FCA" || tipo == "NCA") && v.rg5329 >= Currency::FromInt(3000))) v.rg5329 = Currency();
+  Currency sobrante;
+  const std::map<double, Currency> centavos =
+      ImportesAlicuotaEnCentavos(v.importes, {v.exento, v.internos, v.iibb, v.percepcion, v.rg5329}, sobrante);
+  std::map<double, Currency> iva;
+  for (const auto& [a, importe] : centavos)
+    if (a > 0) iva[a] = BaseEIVAEnCentavos(importe, a, v.netos[a], LocalPOS.bUsarPrecioNeto).second;
+  return iva;
+}
 
 // (rNeto - rDescuentos) × rate / 100 of a line, nulls as 0.
 std::string ImpuestoLinea(const char* porcentaje) {
@@ -33,19 +119,21 @@ std::string SqlIVAVentas() {
          "'FCC' THEN '11' WHEN 'NDC' THEN '12' WHEN 'NCC' THEN '13' ELSE 'ERROR' END) || substr('0000' || " +
          pv +
          ", -4, 4) || IFNULL(V.CAE, '') || IFNULL(V.CAEFchVto, '') AS ImpresionCAE, V.bAnulado AS Anulado, "
-         "V.sCondVenta AS CondVenta, IFNULL(V.rTotNeto, 0)" + signo +
-         " AS Neto, (IFNULL(V.rTotDescuento, 0) + IFNULL(V.rTotPromociones, 0))" + signo +
+         "V.sCondVenta AS CondVenta, IFNULL(V.rTotNeto, 0)" +
+         signo + " AS Neto, (IFNULL(V.rTotDescuento, 0) + IFNULL(V.rTotPromociones, 0))" + signo +
          " AS Descuentos, IFNULL(V.rTotImpuestos, 0)" + signo + " AS Impuestos, IFNULL(V.rTotBruto, 0)" + signo +
          " AS Total, V.fAnulacion AS FechaAnulacion, V.sOperadorAnulacion AS OperadorAnulacion, V.fCreacion AS "
          "Creacion, V.sOperadorCreacion AS OperadorCreacion, V.fModificacion AS Modificacion, "
-         "V.sOperadorModificacion AS OperadorModificacion, IFNULL(L.IVA, 0)" + signo +
-         " AS IVA, IFNULL(L.IIBB, 0)" + signo + " AS IIBB, IFNULL(L.IInterno, 0)" + signo +
+         "V.sOperadorModificacion AS OperadorModificacion, IFNULL(L.IVA, 0)" +
+         signo + " AS IVA, IFNULL(L.IIBB, 0)" + signo + " AS IIBB, IFNULL(L.IInterno, 0)" + signo +
          " AS IInterno, VE.sApellido || ', ' || VE.sNombre AS Vendedor, IFNULL(L.IVA21, 0)" + signo +
          " AS IVA21, IFNULL(L.IVA105, 0)" + signo + " AS IVA105, IFNULL(L.IVA0, 0)" + signo +
-         " AS IVA0, V.idPVCAEA, V.fCAEAInformado FROM Ventas V JOIN Clientes C ON C.id = V.idCliente "
+         " AS IVA0, V.idPVCAEA, V.fCAEAInformado, V.id AS idVenta, V.iAplicStock AS iAplicStock FROM Ventas V JOIN "
+         "Clientes C ON C.id = V.idCliente "
          "LEFT JOIN (SELECT sCodVendedor, MIN(sApellido) AS sApellido, MIN(sNombre) AS sNombre FROM Vendedores "
          "GROUP BY sCodVendedor) VE ON VE.sCodVendedor = V.sCodVendedor "
-         "LEFT JOIN (SELECT idVenta, SUM(" + ImpuestoLinea("rPorcIVA") + ") AS IVA, SUM(" + ImpuestoLinea("rPorcDGR") +
+         "LEFT JOIN (SELECT idVenta, SUM(" +
+         ImpuestoLinea("rPorcIVA") + ") AS IVA, SUM(" + ImpuestoLinea("rPorcDGR") +
          ") AS IIBB, SUM(IFNULL(rValorImpInterno, 0)) AS IInterno, " + IVAPorTasa("21.0") + " AS IVA21, " +
          IVAPorTasa("10.5") + " AS IVA105, " + IVAPorTasa("0.0") +
          " AS IVA0 FROM VentasItems WHERE idVenta IN (SELECT id FROM Ventas WHERE fDocumento >= :desde AND "
@@ -80,7 +168,33 @@ void CargarIVAVentas(TDateTime desde, TDateTime hasta, TkbmMemTable& tabla) {
   TParametrosSQL p;
   ParametrosRangoFechas(desde, hasta, p);
   CargarQueryDesdeFS(SqlIVAVentas(), p, tabla);
-  if (tabla.Active()) tabla.First();
+  if (!tabla.Active()) return;
+  // Each voucher's VAT is the one its e-invoice declared, in cents, signed
+  // as the voucher's other amounts.
+  const std::map<std::string, TPartesIVA> partes = PartesIVAVentas(p);
+  for (tabla.First(); !tabla.Eof(); tabla.Next()) {
+    const auto v = partes.find(tabla.FieldByName("idVenta").AsString());
+    const std::map<double, Currency> iva = v == partes.end()
+                                               ? std::map<double, Currency>{}
+                                               : IVADeclarado(tabla.FieldByName("Tipo").AsString(), v->second);
+    // × iAplicStock × -1, as the voucher's other amounts.
+    const TField* aplic = tabla.FindField("iAplicStock");
+    const double aplicStock = aplic && !aplic->IsNull() ? aplic->AsFloat() : 0;
+    const Currency signo = Currency::FromInt(aplicStock > 0 ? -1 : aplicStock < 0 ? 1 : 0);
+    Currency total;
+    for (const auto& [a, importe] : iva) total += importe;
+    const auto de = [&iva](double a) {
+      const auto it = iva.find(a);
+      return it == iva.end() ? Currency() : it->second;
+    };
+    tabla.Edit();
+    tabla.FieldByName("IVA").SetAsCurrency(total * signo);
+    tabla.FieldByName("IVA21").SetAsCurrency(de(21) * signo);
+    tabla.FieldByName("IVA105").SetAsCurrency(de(10.5) * signo);
+    tabla.FieldByName("IVA0").SetAsCurrency(Currency());
+    tabla.Post();
+  }
+  tabla.First();
 }
 
 void CargarIVACompras(TDateTime desde, TDateTime hasta, TkbmMemTable& tabla) {

@@ -53,3 +53,26 @@ std::pair<Currency, Currency> BaseEIVAEnCentavos(Currency importe, double alicuo
   const Currency iva = RedondearMoneda(Currency::MulDiv(importe, a, Currency::FromInt(100) + a), 2);
   return {importe - iva, iva};
 }
+
+std::map<double, Currency> ImportesAlicuotaEnCentavos(const std::map<double, Currency>& alicuotas,
+                                                      const std::vector<Currency>& otras, Currency& sobrante) {
+  Currency exacto, partes;
+  for (const Currency& o : otras) {
+    exacto += o;
+    partes += RedondearMoneda(o, 2);
+  }
+  std::map<double, Currency> centavos;
+  for (const auto& [a, importe] : alicuotas) {
+    exacto += importe;
+    partes += centavos[a] = RedondearMoneda(importe, 2);
+  }
+  sobrante = RedondearMoneda(exacto, 2) - partes;
+  if (sobrante != Currency() && !centavos.empty()) {
+    auto mayor = centavos.begin();
+    for (auto it = centavos.begin(); it != centavos.end(); ++it)
+      if (it->second > mayor->second) mayor = it;
+    mayor->second += sobrante;
+    sobrante = Currency();
+  }
+  return centavos;
+}

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "platform/Currency.h"
 
@@ -57,3 +58,14 @@ class TSumaIVA {
 // the VAT the rest; otherwise the VAT is taken out of the amount at the rate,
 // in cents, and the base is the rest. So base plus VAT is the amount.
 std::pair<Currency, Currency> BaseEIVAEnCentavos(Currency importe, double alicuota, Currency neto, bool usarPrecioNeto);
+
+// Every VAT rate's amount in cents (its base plus its VAT) as the e-invoice
+// declares it. `alicuotas`: each rate's exact amount; `otras`: the voucher's
+// other parts (exempt operations and the other taxes), each exact. Every
+// part is rounded to cents and the voucher's total is their exact sum
+// rounded once: the cent that the parts' own rounding leaves against that
+// total goes to the largest rate (the lowest of equal ones). Without any
+// rate it is returned in `sobrante` (zero otherwise), for the caller's
+// exempt operations.
+std::map<double, Currency> ImportesAlicuotaEnCentavos(const std::map<double, Currency>& alicuotas,
+                                                      const std::vector<Currency>& otras, Currency& sobrante);

@@ -234,19 +234,14 @@ TImportesFE CalcularImportesFE(const std::string& codigo, const std::vector<TRen
   i.iibb = Centavos(iibb);
   i.percepcionIVA = Centavos(percepcion);
   i.rg5329 = Centavos(rg5329);
-  std::map<double, Currency> totalTasa;
-  Currency partes = i.opEx + i.interno + i.iibb + i.percepcionIVA + i.rg5329;
-  for (const auto& [a, t] : tasas) partes += totalTasa[a] = Centavos(t.importe);
-  if (const Currency resto = i.total - partes; resto != Currency()) {
-    // The cent the parts' own rounding leaves over goes to the largest rate.
-    auto mayor = totalTasa.end();
-    for (auto it = totalTasa.begin(); it != totalTasa.end(); ++it)
-      if (mayor == totalTasa.end() || it->second > mayor->second) mayor = it;
-    if (mayor != totalTasa.end())
-      mayor->second += resto;
-    else
-      i.opEx += resto;
-  }
+  // The cent the parts' own rounding leaves over goes to the largest rate,
+  // as the printed voucher shows it.
+  std::map<double, Currency> importes;
+  for (const auto& [a, t] : tasas) importes[a] = t.importe;
+  Currency sobrante;
+  const std::map<double, Currency> totalTasa =
+      ImportesAlicuotaEnCentavos(importes, {exento, interno, iibb, percepcion, rg5329}, sobrante);
+  i.opEx += sobrante;
   for (const auto& [a, total] : totalTasa) {
     if (a <= 0) {
       i.suma.Agregar(a, Currency(), total);

@@ -58,6 +58,7 @@ void LeerImportesRenglon(const TDataSet& fila, TRenglonComprobante& r) {
   // they are kept.
   r.rIIBB = Dinero(fila, fila.FindField("riibb") ? "riibb" : "rvalordgr");
   r.rPercepcionIVA = Dinero(fila, fila.FindField("rpercepcioniva") ? "rpercepcioniva" : "rvalorpercepiva");
+  r.bIVAExento = Texto(fila, "__bivaexento") == "T";
 }
 
 TClienteComprobante LeerClienteComprobante(const TDataSet& fila) {
@@ -120,11 +121,18 @@ TDatosComprobante CargarVentaParaReimpresion(const std::string& idVenta) {
     d.VendedorNombre = Texto(vendedor, "snombre");
   }
 
+  // The product's exempt flag, when the products table has it (older
+  // schemas lack it: no line is then exempt).
+  TSQLQuery exento(&llamada.Conexion(), &llamada.Transaccion());
+  exento.SetSQL("SELECT count(1) AS n FROM pragma_table_info('Productos') WHERE lower(name) = 'bivaexento'");
+  exento.Open();
+  const bool conExento = exento.FieldByName("n").AsInteger() > 0;
   TSQLQuery items(&llamada.Conexion(), &llamada.Transaccion());
   Abrir(items,
-        "SELECT i.*, p.snombre AS nombreproducto, pr.sleyendaticket AS leyendapromocion FROM VentasItems i "
-        "LEFT JOIN Productos p ON p.id = i.idproducto LEFT JOIN Promociones pr ON pr.id = i.idpromocion "
-        "WHERE i.idventa = :v ORDER BY i.idnumlinea",
+        std::string("SELECT i.*, ") + (conExento ? "p.bivaexento AS __bivaexento, " : "") +
+            "p.snombre AS nombreproducto, pr.sleyendaticket AS leyendapromocion FROM VentasItems i "
+            "LEFT JOIN Productos p ON p.id = i.idproducto LEFT JOIN Promociones pr ON pr.id = i.idpromocion "
+            "WHERE i.idventa = :v ORDER BY i.idnumlinea",
         idVenta);
   Currency percepcion;
   for (items.First(); !items.Eof(); items.Next()) {

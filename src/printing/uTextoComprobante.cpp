@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <utility>
 
 #include "checkout/uSumaIVA.h"
@@ -147,6 +148,10 @@ class TArmadoComprobante {
 
   Currency articulos, totalDescuentos, totalPromociones, totalDGR, totalImpInternos, totalPercepcion;
   TSumaIVA sumaIVA;
+  // The voucher's other parts as the e-invoice declares them, exact: the
+  // lines at 0 % that are not exempt, the exempt ones, and the lines'
+  // internal taxes, IIBB and VAT perception.
+  Currency importeTasaCero, importeExento, internosLineas, iibbLineas, percepcionLineas;
   PromocionesArray promociones;
 
   void Agregar(const std::string& e) {
@@ -173,6 +178,7 @@ class TArmadoComprobante {
   void Renglones();
   void Renglon(const TRenglonComprobante& r);
   void LineasIVA();
+  std::pair<Currency, Currency> NetoEIVADeclarados(const TResultIVA& t) const;
   void SubtotalesReimpresion();
   void Subtotales();
   void Total();
@@ -520,6 +526,17 @@ void TArmadoComprobante::Renglon(const TRenglonComprobante& r) {
   if (r.rDescuentos != Currency()) totalDescuentos += letraAM ? r.rDescuentos : r.rDescuentos.PorFactor(f);
   if (r.rValorImpInterno > Currency()) totalImpInternos += re ? r.rValorImpInterno : r.rValorImpInterno * r.rCantidad;
   const Currency base = r.rNeto - r.rDescuentos - r.rPromociones;
+  const Currency interno = re ? r.rValorImpInterno : r.rValorImpInterno * r.rCantidad;
+  if (!panama) {
+    internosLineas += interno;
+    iibbLineas += r.rIIBB;
+    percepcionLineas += r.rPercepcionIVA;
+  }
+  if (!panama && r.rPorcIVA == Currency()) {
+    Currency importe = r.rTotal < Currency() && base > Currency() ? -r.rTotal : r.rTotal;
+    importe -= r.rIIBB + r.rPercepcionIVA + interno;
+    (r.bIVAExento ? importeExento : importeTasaCero) += importe;
+  }
   if (panama && r.rPorcIVA > Currency()) {
     sumaIVA.Agregar(r.rPorcIVA.ToDouble(), base.PorFactor(static_cast<long double>(r.rPorcIVA.ToDouble()) / 100.0L),
                     r.rNeto);
@@ -530,10 +547,32 @@ void TArmadoComprobante::Renglon(const TRenglonComprobante& r) {
     // VAT is the lines' amount. A returned line keeps its net positive and
     // its total negative.
     Currency importe = r.rTotal < Currency() && base > Currency() ? -r.rTotal : r.rTotal;
-    importe -= r.rIIBB + r.rPercepcionIVA + (re ? r.rValorImpInterno : r.rValorImpInterno * r.rCantidad);
+    importe -= r.rIIBB + r.rPercepcionIVA + interno;
     sumaIVA.Agregar(r.rPorcIVA.ToDouble(), importe - base, base);
   }
   if (r.rPorcDGR > Currency()) totalDGR += base.PorFactor(static_cast<long double>(r.rPorcDGR.ToDouble()) / 100.0L);
+}
+
+// A rate's net and VAT in cents as the e-invoice declares them: every rate's
+// amount in cents with the cent the parts' rounding leaves over on the
+// largest rate, split into base and VAT.
+std::pair<Currency, Currency> TArmadoComprobante::NetoEIVADeclarados(const TResultIVA& t) const {
+  std::map<double, Currency> importes;
+  for (int32_t i = 0; i < sumaIVA.Count(); ++i) {
+    const TResultIVA x = sumaIVA.ObtenerPorIndice(i);
+    importes[x.Alicuota] = x.Neto + x.IVA;
+  }
+  if (importeTasaCero != Currency()) importes[0] += importeTasaCero;
+  // The sale's RG 5329/23 perception counts in an invoice or credit note A
+  // above 3000, as the request sends it (a reprint's PercepcionIVA is its
+  // lines' VAT perception, already counted).
+  const Currency rg5329 = !re && (tipo == "FCA" || tipo == "NCA") && d.PercepcionIVA > Currency::FromInt(3000)
+                              ? d.PercepcionIVA
+                              : Currency();
+  Currency sobrante;
+  const std::map<double, Currency> centavos = ImportesAlicuotaEnCentavos(
+      importes, {importeExento, internosLineas, iibbLineas, percepcionLineas, rg5329}, sobrante);
+  return BaseEIVAEnCentavos(centavos.at(t.Alicuota), t.Alicuota, t.Neto, LocalPOS.bUsarPrecioNeto);
 }
 
 // The net and tax of every VAT rate, then the other taxes.
@@ -544,7 +583,7 @@ void TArmadoComprobante::LineasIVA() {
     const std::string a = AlicuotaCorta(t.Alicuota);
     const std::string base = panama ? "ITBMS Base " + a + "%" : "NETO IVA " + a + "%";
     const std::string impuesto = panama ? "ITBMS Impuesto " + a + "%" : "IVA " + a + "%";
-    const auto [neto, iva] = panama ? std::pair{t.Neto, t.IVA} : NetoEIVAEnCentavos(t);
+    const auto [neto, iva] = panama ? std::pair{t.Neto, t.IVA} : NetoEIVADeclarados(t);
     Linea(Izquierda(base, 25) + "   " + Izquierda(Moneda(neto), 15));
     Linea(Izquierda(impuesto, 25) + "   " + Izquierda(Moneda(iva), 15));
   }
@@ -636,7 +675,7 @@ void TArmadoComprobante::BloqueTransparencia(bool transparencia) {
   // The VAT the e-invoice declares: every rate's in cents.
   Currency iva;
   for (int32_t i = 0; i < sumaIVA.Count(); ++i)
-    if (const TResultIVA t = sumaIVA.ObtenerPorIndice(i); t.Neto > Currency()) iva += NetoEIVAEnCentavos(t).second;
+    if (const TResultIVA t = sumaIVA.ObtenerPorIndice(i); t.Neto > Currency()) iva += NetoEIVADeclarados(t).second;
   Linea(Fill(Conv("IVA CONTENIDO:"), Conv(MonedaSimbolo(iva))));
   Linea(Fill(Conv("OTROS IMP. NAC. INDIRECTOS:"), Conv(MonedaSimbolo(totalImpInternos))));
   if (re) Guiones();

@@ -38,6 +38,9 @@ struct TRenglonComprobante {
   // The line's other taxes inside rTotal: gross income (IIBB) and the VAT
   // perception.
   Currency rIIBB{}, rPercepcionIVA{};
+  // The product is exempt from VAT (__bIVAExento 'T'): at 0 % it counts as
+  // exempt operations, not as net taxed at 0 %.
+  bool bIVAExento = false;
 };
 
 // The customer of the sale.

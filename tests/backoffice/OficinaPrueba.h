@@ -105,13 +105,14 @@ class OficinaPrueba : public BaseImpresion {
         c.condVenta + "', '" + c.anulado + "', " + std::to_string(c.aplicStock) + ", 1, 1, " +
         (c.cae.empty() ? std::string("NULL") : "'" + c.cae + "'") + ", '20261229', " + c.saldo + ")");
   }
+  // `total`: the line's charged amount (rTotal); below 0, ten per unit.
   void Linea(const std::string& idVenta, int numero, const std::string& producto, double cantidad, double neto = 0,
-             double porcIVA = 0) {
+             double porcIVA = 0, double total = -1) {
     Sql("INSERT INTO VentasItems (id, idVenta, idEmpresa, idNumLinea, idTipoDoc, idPV, idNumDoc, idProducto, "
         "rCantidad, rPrecioU, rNeto, rDescuentos, rPorcIVA, rTotal) VALUES ('" +
         idVenta + "-" + std::to_string(numero) + "', '" + idVenta + "', 'E1', " + std::to_string(numero) +
         ", 'FCB', 3, 1, '" + producto + "', " + std::to_string(cantidad) + ", 10, " + std::to_string(neto) + ", 0, " +
-        std::to_string(porcIVA) + ", " + std::to_string(cantidad * 10) + ")");
+        std::to_string(porcIVA) + ", " + std::to_string(total < 0 ? cantidad * 10 : total) + ")");
   }
   void Movimiento(const std::string& id, const std::string& idVenta, double importe,
                   const std::string& condPago = "EFECTIVO", const std::string& caja = "C1",

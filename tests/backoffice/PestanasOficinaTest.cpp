@@ -498,7 +498,7 @@ TEST_F(Pestanas, BilletesEditables) {
 // The books list today's vouchers at once; the read-only view of a sale.
 TEST_F(Pestanas, LibrosYVistaDeVenta) {
   Venta({.id = "V1", .numero = 7, .total = 121, .neto = 100, .impuestos = 21});
-  Linea("V1", 1, "PA", 1, 100, 21);
+  Linea("V1", 1, "PA", 1, 100, 21, 121);
   TfrmIVAVentas libro;
   ASSERT_EQ(libro.deVentasDesde->date(), QDate::currentDate()) << "the book opens on today";
   libro.deVentasDesde->setDate(QDate(2026, 12, 19));

@@ -87,9 +87,9 @@ TEST_F(VerVentas, VentaSoloEnLaNube) {
 
 TEST_F(VerVentas, LibroIVAVentas) {
   Venta({.id = "N1", .tipo = "NCB", .numero = 4, .total = 121, .neto = 100, .impuestos = 21, .aplicStock = 1});
-  Linea("N1", 1, "PA", 1, 100, 21);
+  Linea("N1", 1, "PA", 1, 100, 21, 121);
   Venta({.id = "V1", .pv = 2, .numero = 9, .pvCAEA = 5, .total = 110.5, .neto = 100, .cliente = "K2"});
-  Linea("V1", 1, "PA", 1, 100, 10.5);
+  Linea("V1", 1, "PA", 1, 100, 10.5, 110.5);
   Venta({.id = "SC", .numero = 10, .cliente = "NADIE"});
   Venta({.id = "AY", .numero = 11, .dia = 18});
   TkbmMemTable t;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "backoffice/uLibrosIVA.h"
 #include "core/uArchivos.h"
 #include "core/uFormatosMoneda.h"
 #include "einvoice/FacturaVentaPrueba.h"
@@ -271,6 +272,13 @@ TEST_F(ImportesFacturaVenta, LaFacturaImpresaDeclaraElNetoYElIVAAutorizados) {
        {{21, 1.234, 10.55}, {10.5, 0.375, 99.99, 10}, {27, 2.5, 3.33, 0, 15}, {21, 3.333, 7.77}}},
       {"precios netos con descuento y promoción", {{21, 1, 100, 5, 10}, {10.5, 1.5, 33.33, 0, 20}}, true},
       {"impuesto interno, IIBB y un renglón exento", {{21, 1, 126, 0, 0, 0, 5, 3}, {0, 2, 50, 0, 0, 0, 0, 0, true}}},
+      // 5.005 and 10.005 round to 5.01 and 10.01, their total 15.01: the
+      // cent over goes to the larger rate, declared 10.00.
+      {"el centavo que sobra al redondear cada alícuota", {{21, 0.5, 10.01}, {10.5, 0.5, 20.01}}},
+      // 5.005, 10.004 and the exempt 0.005 round to 5.01, 10.00 and 0.01,
+      // their total 15.01: the exempt line's cent is the one over.
+      {"el centavo que sobra por un renglón exento",
+       {{21, 0.5, 10.01}, {10.5, 1, 10.004}, {0, 0.5, 0.01, 0, 0, 0, 0, 0, true}}},
   };
   const std::map<std::string, std::string> alicuotas{{"3", "0"}, {"4", "10.5"}, {"5", "21"}, {"6", "27"}};
   for (const char* letra : {"B", "A"}) {
@@ -311,6 +319,84 @@ TEST_F(ImportesFacturaVenta, LaFacturaImpresaDeclaraElNetoYElIVAAutorizados) {
         EXPECT_EQ(impreso("IVA " + tasa + "%"), a->TextoDe("Importe"));
       }
     }
+  }
+}
+
+// The sales VAT book lists every voucher closed through the checkout with
+// the VAT its request declared, in cents: the whole (ImpIVA) and the rates
+// 21 % and 10.5 % (their AlicIva amounts), a credit note's negative. With
+// prices with VAT and with net prices, invoices A and B.
+TEST_F(ImportesFacturaVenta, ElLibroIVAVentasEsElIVADeclarado) {
+  struct Caso {
+    const char* nombre;
+    std::vector<LineaVenta> lineas;
+    char letra = 'B';
+    bool precioNeto = false;
+    TTipoVenta tipo = TTipoVenta::tvVenta;
+  };
+  const auto devuelta = [](LineaVenta l) {
+    l.devuelta = true;
+    return l;
+  };
+  const std::vector<Caso> casos{
+      {"85.12 y 154.56 al 10,5 %", {{10.5, 1, 85.12}, {10.5, 1, 154.56}}},
+      {"A: descuento y promoción en el mismo renglón", {{21, 1, 121, 5, 10}, {10.5, 2, 55.25, 0, 0, 3.5}}, 'A'},
+      {"el centavo que sobra al redondear cada alícuota", {{21, 0.5, 10.01}, {10.5, 0.5, 20.01}}},
+      {"A con precios netos", {{21, 1, 100, 5, 10}, {10.5, 1.5, 33.33, 0, 20}}, 'A', true},
+      {"impuesto interno, IIBB y un renglón exento", {{21, 1, 126, 0, 0, 0, 5, 3}, {0, 2, 50, 0, 0, 0, 0, 0, true}}},
+      {"nota de crédito B", {devuelta({21, 3, 33.333, 10}), devuelta({10.5, 1, 85.12})}, 'B', false, TTipoVenta::tvNC},
+  };
+  // The exempt product, as the stored items are read with it, and the
+  // customer's and sellers' columns the book names.
+  Sql("CREATE TABLE IF NOT EXISTS Vendedores (sCodVendedor TEXT, sApellido TEXT, sNombre TEXT);"
+      "ALTER TABLE Clientes ADD COLUMN sDomicilio TEXT; ALTER TABLE Clientes ADD COLUMN sLocalidad TEXT;"
+      "ALTER TABLE Clientes ADD COLUMN sProvincia TEXT;"
+      "ALTER TABLE Productos ADD COLUMN bIVAExento TEXT(1);"
+      "INSERT INTO Productos (id, sNombre, sTipoProducto, rStock, bIVAExento) VALUES ('EX', 'Exento', 'P', 9, 'T')");
+  productos.AppendRecord({TValor::Texto("EX"), TValor::Texto("P"), TValor::Real(9)});
+  const std::map<std::string, double> tasas{{"4", 10.5}, {"5", 21}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    LimpiarAfip();
+    afip_->Limpiar();
+    Sql("DELETE FROM Ventas; DELETE FROM VentasItems; DELETE FROM MovCaja;");
+    mensajes.clear();
+    LocalPOS.bUsarPrecioNeto = caso.precioNeto;
+    if (caso.letra == 'A')
+      ClienteConCondicion("Responsable Inscripto", "20123456786");
+    else
+      ClienteConCondicion("Consumidor Final", "20111111112");
+    const Currency lineas = Renglones(caso.lineas);
+    Efectivo(RedondearMoneda(lineas < Currency() ? -lineas : lineas, 2).ToDouble());
+    auto c = Cobro(caso.tipo);
+    c->EsperaMinimaAfip = std::chrono::milliseconds(0);
+    if (caso.tipo == TTipoVenta::tvNC) {
+      c->NCTipoDoc = "FCB";
+      c->NCPuntoVenta = 3;
+      c->NCNumero = 17;
+    }
+    ASSERT_TRUE(c->CerrarFactura()) << ErrorMostrado();
+    EXPECT_TRUE(Rechazos().empty()) << testing::PrintToString(Rechazos());
+    const TNodoXml pedido = LeerCuerpoSoap(Enviado("wsfev1", "FECAESolicitar>"), "FECAESolicitar");
+    const TNodoXml* d = pedido.Hijo("FeCAEReq")->Hijo("FeDetReq")->Hijo("FECAEDetRequest");
+    ASSERT_NE(d, nullptr);
+    const Currency signo = Currency::FromInt(caso.tipo == TTipoVenta::tvNC ? -1 : 1);
+    std::map<double, Currency> declarado;
+    for (const TNodoXml* a : d->Hijo("Iva")->HijosLlamados("AlicIva"))
+      if (tasas.contains(a->TextoDe("Id")))
+        declarado[tasas.at(a->TextoDe("Id"))] = Currency::FromDouble(std::stod(a->TextoDe("Importe"))) * signo;
+
+    TkbmMemTable libro;
+    CargarIVAVentas(Now(), Now(), libro);
+    ASSERT_EQ(libro.RecordCount(), 1);
+    EXPECT_EQ(Dos(libro.FieldByName("IVA").AsCurrency()),
+              Dos(Currency::FromDouble(std::stod(d->TextoDe("ImpIVA"))) * signo));
+    EXPECT_EQ(Dos(libro.FieldByName("IVA21").AsCurrency()), Dos(declarado[21]));
+    EXPECT_EQ(Dos(libro.FieldByName("IVA105").AsCurrency()), Dos(declarado[10.5]));
+    // The book's amounts are cents, as exported.
+    for (const char* campo : {"IVA", "IVA21", "IVA105"})
+      EXPECT_EQ(libro.FieldByName(campo).AsCurrency(), RedondearMoneda(libro.FieldByName(campo).AsCurrency(), 2))
+          << campo;
   }
 }
 
