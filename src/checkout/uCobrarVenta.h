@@ -295,10 +295,12 @@ class TCobrarVenta {
   // its e-invoice is made, before the saving: the amount charged and the
   // surcharge line, positive also for a credit note (whose lines sum
   // negative), as the request's lines add up. The QR and the recovery of a
-  // lost authorisation compare with it.
+  // lost authorisation compare with it. The cash handed out with a Mercado
+  // Pago payment (MontoCashOut) is charged with the sale, and so in Total,
+  // but is no part of the voucher.
   Currency TotalComprobante() const {
     const Currency t = Total + ImporteIntereses;
-    return t < Currency() ? -t : t;
+    return (t < Currency() ? -t : t) - MontoCashOut;
   }
 
   // ---- Electronic invoice.

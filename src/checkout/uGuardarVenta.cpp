@@ -298,7 +298,8 @@ void TCobrarVenta::AgregarFilaVenta() {
   v.rtotpromociones = Promociones;
   v.rtotimpuestos = Abs(Impuestos);
   v.rtotbruto = bruto;
-  Total = bruto;
+  // What was charged: the voucher and the cash handed out with it.
+  Total = bruto + MontoCashOut;
   Neto = neto;
 
   LogTiempo("TVentas tblPedidos idDelivery");

@@ -250,7 +250,9 @@ TDatosComprobante DatosComprobanteDeCobro(TCobrarVenta& c) {
   d.NombreCliente = c.NombreCliente;
   d.DomicilioCliente = c.DomicilioCliente;
   d.DocumentoCliente = c.NumeroDocumento;
-  d.Total = c.Total;
+  // The voucher's total: the sale, without the cash handed out with a
+  // Mercado Pago payment (printed apart as the withdrawal).
+  d.Total = c.Total - c.MontoCashOut;
   d.Efectivo = c.CobroEfectivo;
   d.Tarjeta = c.CobroTarjeta + c.CobroPinPad + c.CobroUnicobros + c.CobroPayway;
   d.MercadoPago = c.CobroMercadoPago;

@@ -254,6 +254,51 @@ TEST_F(ImportesFacturaVenta, ElQRDelTicketLlevaElTotalAutorizadoConElRecargo) {
   EXPECT_EQ(nlohmann::ordered_json::parse(json)["importe"], 1150.0) << json;
 }
 
+// A Mercado Pago QR payment of the sale (121) with cash handed out (200,
+// charged with it): the cash-out is no part of the voucher. The total
+// authorised, the stored voucher's, the invoice QR's and the printed total
+// are the sale's 121; the cash movements keep the payment and the cash-out
+// apart, and the ticket shows the 321 received by Mercado Pago and the
+// withdrawal.
+TEST_F(ImportesFacturaVenta, ElRetiroDeMercadoPagoNoEsParteDelComprobante) {
+  Ticketera ticketera;
+  Linea(1, "P2", "P", 1, 121);
+  Medio("mercadopago", "MP", 121).CashOut = Pesos(200);
+  auto c = Cobro();
+  c->EsperaMinimaAfip = std::chrono::milliseconds(0);
+  // The collection screen's cash-out, as it hands it to the checkout.
+  c->FormCobrar.MontoCashOut = Pesos(200);
+  c->PrepararImportesCobro(false, c->Total);
+  ASSERT_TRUE(c->CerrarFactura()) << ErrorMostrado();
+  EXPECT_TRUE(Rechazos().empty()) << testing::PrintToString(Rechazos());
+  const TNodoXml pedido = LeerCuerpoSoap(Enviado("wsfev1", "FECAESolicitar>"), "FECAESolicitar");
+  const TNodoXml* d = pedido.Hijo("FeCAEReq")->Hijo("FeDetReq")->Hijo("FECAEDetRequest");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->TextoDe("ImpTotal"), "121.00");
+  EXPECT_EQ(Filas("SELECT printf('%.2f', rTotBruto) FROM Ventas"), std::vector<std::string>{"121.00"});
+  EXPECT_EQ(Filas("SELECT sCondPago || '=' || printf('%.2f', rImporte) FROM MovCaja ORDER BY rImporte"),
+            (std::vector<std::string>{"MERCADO PAGO=121.00", "MERCADO PAGO CASH OUT=200.00"}));
+  const std::string prefijo = kDireccionQRFE;
+  ASSERT_EQ(c->DireccionQR.rfind(prefijo, 0), 0u) << c->DireccionQR;
+  const std::string json =
+      QByteArray::fromBase64(QByteArray::fromStdString(c->DireccionQR.substr(prefijo.size()))).toStdString();
+  EXPECT_NE(json.find("\"importe\": 121.00,"), std::string::npos) << json;
+  // The printed amount after a label, digits only.
+  const auto impreso = [&](const std::string& rotulo) {
+    for (const std::string& l : ticketera.Lineas())
+      if (l.starts_with(rotulo)) {
+        std::string v;
+        for (const char ch : l.substr(rotulo.size()))
+          if (ch >= '0' && ch <= '9') v += ch;
+        return v;
+      }
+    return std::string("(no impreso)");
+  };
+  EXPECT_EQ(impreso("TOTAL:"), "12100");
+  EXPECT_EQ(impreso("MERCADO PAGO:"), "32100");
+  EXPECT_EQ(impreso("RETIRO EN EFECTIVO:"), "20000");
+}
+
 // The invoice printed after its authorisation declares the VAT the service
 // was told: an invoice A, for every rate, the net after the lines'
 // discounts and promotions and its VAT (AlicIva BaseImp and Importe), both
