@@ -16,6 +16,7 @@
 #include "data/uEjecutarQuery.h"
 #include "data/uEnlacesDatos.h"
 #include "data/uTablasLocales.h"
+#include "data/uTotalesCaja.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
 #include "platform/TSQLQuery.h"
@@ -465,4 +466,5 @@ void PrepararTablasLocales() {
   CrearTablaWhitelist();
   CrearTablaPendingDevices();
   ActualizarEstructuraTablasLocales();
+  PrepararSaldosEnNube();
 }

@@ -49,7 +49,8 @@ bool CrearTablaPendingDevices();
 
 // What the main window's first show does to the local schema: the five side
 // tables above, then the columns later versions added
-// (ActualizarEstructuraTablasLocales).
+// (ActualizarEstructuraTablasLocales), then what the customer balance keeps
+// of rows waiting for upload (PrepararSaldosEnNube, data/uTotalesCaja.h).
 void PrepararTablasLocales();
 
 // Renames the table to "<tabla>-copia", dropping an older copy first, and

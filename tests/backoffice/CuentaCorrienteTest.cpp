@@ -3,12 +3,17 @@
 // annulment, each one transaction.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "backoffice/CuentaPrueba.h"
 #include "backoffice/uExtractoDeCuenta.h"
 #include "backoffice/upagocuentacorriente.h"
+#include "core/uFormatosMoneda.h"
 #include "data/api/uClienteApi.h"
+#include "data/api/uSubirPendientes.h"
+#include "data/uEstructuraLocal.h"
+#include "data/uTotalesCaja.h"
 #include "platform/Exception.h"
 #include "support/NubePrueba.h"
 
@@ -137,6 +142,64 @@ TEST_F(Cuenta, EtiquetasDeSaldo) {
   CalcularSaldosExtracto("a b&c", "T");
   EXPECT_EQ(nube.Peticiones("GET", "obtenerSaldoCliente").at(0)["ruta"],
             "/api/Clientes/obtenerSaldoCliente?idcliente=a%20b%26c");
+}
+
+// The available balance the cashier and the statement show is the cloud's
+// figure plus the rows waiting for upload. Rows the cloud already holds and a
+// local change made wait again (a payment of an uploaded sale, an annulled
+// collection) count only by their change: the figure is the same before and
+// after the upload.
+TEST_F(Cuenta, SaldoIgualAntesYDespuesDeSubir) {
+  PrepararTablasLocales();
+  // Every seeded row went up as it is: the cloud holds VA owing 60, the
+  // credit note of 25 and the collection MC of 100: 65 and the limit of 500.
+  Sql("UPDATE Ventas SET InsertedOn = '" + Iso(12) + "', UpdatedOn = '" + Iso(12) +
+      "'; UPDATE MovCaja SET InsertedOn = '" + Iso(12) + "', UpdatedOn = '" + Iso(12) + "'");
+  NubePrueba nube;
+  nube.ApuntarLocalPOS();
+  std::string error;
+  AsegurarToken(error);
+  for (const char* modelo : {"Ventas", "Movcaja"})
+    nube.Modelo(modelo, {{"name", modelo},
+                         {"properties", {{"id", {{"type", "string"}, {"required", true}, {"id", 1}}}}}});
+  // Here, not uploaded yet: a credit sale of 40, 25 paid on VA and MC annulled.
+  Venta({.id = "VN", .numero = 5, .total = 40, .condVenta = "CRE", .cliente = "K2", .saldo = "40", .hora = 15});
+  Sql("UPDATE Ventas SET InsertedOn = '" + Iso(15) + "' WHERE id = 'VN'");
+  TListaTarjetas lineas;
+  Linea(lineas, "efectivo", 25);
+  const TPagoCuentaCorriente pago{.idVenta = "VA", .idCliente = "K2", .sRazonSocial = "Garcia Hnos",
+                                  .Adeudado = Pesos(60)};
+  ASSERT_EQ(pago.Aplicar(lineas).size(), 1u);
+  AnularPagoCuentaCorriente("MC");
+  // -35 + 25 - 40 = -50 and the limit: 450, whichever side has the rows.
+  const auto mostrado = [&](const std::string& cuerpoNube) {
+    nube.Responder("GET", "/api/Clientes/obtenerSaldoCliente", 200, cuerpoNube, 2);
+    bool usoLocal = true;
+    const Currency cajero = CalcularSaldoCliente("K2", usoLocal, true, false);
+    const TSaldosExtracto extracto = CalcularSaldosExtracto("K2", "T");
+    nube.LimpiarRespuestas();
+    EXPECT_FALSE(usoLocal);
+    EXPECT_TRUE(extracto.Online);
+    return FormatearMoneda(cajero) + " | " + extracto.Disponible;
+  };
+  EXPECT_EQ(mostrado(R"([{"totventas":-35,"totmovcaja":100,"limitecredito":500}])"),
+            "450,00 | Disponible: 450,00");
+
+  ASSERT_TRUE(SubirRegistrosPendientes("Ventas"));
+  ASSERT_TRUE(SubirRegistrosPendientes("MovCaja"));
+  EXPECT_EQ(Valor("SELECT (SELECT count(*) FROM Ventas WHERE UpdatedOn IS NULL) + (SELECT count(*) FROM MovCaja "
+                  "WHERE UpdatedOn IS NULL)"),
+            "0");
+  // The cloud got the changes: VA owes 35, VN 40, MC is annulled.
+  std::map<std::string, std::string> subidas;
+  for (const char* modelo : {"Ventas", "Movcaja"})
+    for (const auto& f : nube.Filas(modelo))
+      subidas[f.value("id", "")] = f.contains("rtotsaldo") ? f["rtotsaldo"].dump() : f.value("banulado", "");
+  EXPECT_EQ(subidas["VA"], "35.0");
+  EXPECT_EQ(subidas["VN"], "40.0");
+  EXPECT_EQ(subidas["MC"], "T");
+  EXPECT_EQ(mostrado(R"([{"totventas":-50,"totmovcaja":0,"limitecredito":500}])"), "450,00 | Disponible: 450,00");
+  EXPECT_EQ(Valor("SELECT count(*) FROM SaldosEnNube"), "0");
 }
 
 // The cloud statement: members present and not null, local dates, newest

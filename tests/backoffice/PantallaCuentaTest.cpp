@@ -18,6 +18,7 @@
 #include "data/api/uClienteApi.h"
 #include "data/uEjecutarQuery.h"
 #include "support/AplicacionPrueba.h"
+#include "support/LocalePrueba.h"
 #include "printing/uReporte.h"
 #include "support/NubePrueba.h"
 #include "support/PdfPrueba.h"
@@ -291,6 +292,34 @@ TEST_F(PantallaCuenta, ImprimirExtracto) {
   for (const char* parte : {"EXTRACTO DE CUENTA", "2 / Garcia Hnos", "Venta en Cuenta Corriente", "-60,00",
                             "Cobranza de Cuenta Corriente", "TOTAL", "65,00", "Impreso: "})
     EXPECT_NE(texto.find(parte), std::string::npos) << parte << "\n" << texto;
+}
+
+// The printed total is the sum of the rows as they print, to the cent, in
+// either locale: three sales owing 10.005 print -10,01 each, so the total is
+// -60 + 25 + 100 - 30,03.
+TEST_F(PantallaCuenta, TotalImpresoSumaLasFilasImpresas) {
+  for (const auto& [id, numero] : {std::pair{"V1", 5}, {"V2", 6}, {"V3", 7}})
+    VentaCredito(id, 10.005, "10.005", numero, 15);
+  TfrmExtractoCuenta& p = Extracto();
+  struct Caso {
+    const char *locale, *fila, *total;
+  };
+  for (const Caso& c : {Caso{"es_AR.UTF-8", "-10,01", "34,97"}, Caso{"en_US.UTF-8", "-10.01", "34.97"}}) {
+    SCOPED_TRACE(c.locale);
+    LocaleDelPrograma locale(c.locale);
+    ASSERT_TRUE(locale.Disponible);
+    std::string texto, total;
+    p.MostrarReporte = [&](TReporte& r) {
+      total = r.Maestro["total"];
+      texto = pdfprueba::Texto(r.ExportarPDF().toStdString());
+    };
+    p.btnImprimir->click();
+    EXPECT_EQ(total, "34.97");
+    size_t filas = 0;
+    for (size_t i = texto.find(c.fila); i != std::string::npos; i = texto.find(c.fila, i + 1)) ++filas;
+    EXPECT_EQ(filas, 3u) << texto;
+    EXPECT_NE(texto.find(c.total), std::string::npos) << texto;
+  }
 }
 
 TEST_F(PantallaCuenta, EstadoDeCuentaLocalYExtracto) {

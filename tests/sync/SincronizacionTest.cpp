@@ -17,6 +17,7 @@
 
 #include "core/uJSONConfig.h"
 #include "data/api/uEstructuraApi.h"
+#include "data/uTotalesCaja.h"
 #include "data/uTablasMemoria.h"
 #include "entities/sales/Movpuntos.h"
 #include "support/ProcesoHijo.h"
@@ -223,6 +224,34 @@ TEST_F(Sincronizacion, VentasReconstruidaConservaFilasYStamp) {
   EXPECT_EQ(Stamp("UltimaModificacionDML", "Ventas"), kViejo);
   EXPECT_TRUE(DescargasPedidas().empty());
   EXPECT_EQ(Valor("SELECT count(*) FROM ReconstruccionesEnCurso"), "0");
+}
+
+// A rebuilt Ventas keeps what the customer balance needs: a sale the cloud
+// holds and a local change makes wait again still leaves its uploaded balance
+// behind (the triggers moved off the copy set aside onto the live table).
+TEST_F(Sincronizacion, VentasReconstruidaConservaElSaldoSubido) {
+  Sql("CREATE TABLE Ventas (id TEXT(36) NOT NULL, idCliente TEXT(36), rTotSaldo REAL, iAplicStock INTEGER, "
+      "fCancelacion TEXT(24), bAnulado TEXT(1), InsertedOn TEXT(24), UpdatedOn TEXT(24), PRIMARY KEY(id));"
+      "INSERT INTO Ventas VALUES ('v1', 'k1', 60, -1, NULL, 'F', 'x', 'x');");
+  PrepararSaldosEnNube();
+  nube_->Modelo("Ventas", Definicion("Ventas", {{"id", "uuid", 36},
+                                               {"idCliente", "uuid", 36},
+                                               {"rTotSaldo", "double precision", 0},
+                                               {"iAplicStock", "integer", 0},
+                                               {"fCancelacion", "timestamp", 0},
+                                               {"bAnulado", "varchar", 1},
+                                               {"sCUFE", "varchar", 50},
+                                               {"InsertedOn", "timestamp", 0},
+                                               {"UpdatedOn", "timestamp", 0}}));
+  nube_->Filas("Ventas", json::array());
+  Tabla("Ventas", 3, kViejo, kViejo, kViejo, kNuevo);
+
+  EXPECT_TRUE(Pasada());
+
+  ASSERT_EQ(Valor("SELECT count(*) FROM pragma_table_info('Ventas') WHERE name='sCUFE'"), "1");
+  Sql("UPDATE Ventas SET rTotSaldo = 35, UpdatedOn = NULL WHERE id = 'v1'");
+  EXPECT_EQ(Valor("SELECT tabla || ':' || idCliente || ':' || rSaldo FROM SaldosEnNube"), "Ventas:k1:-60.0");
+  EXPECT_EQ(Valor("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND tbl_name<>'Ventas'"), "0");
 }
 
 // A newer schema of Productos (downloaded kind): the table comes down whole

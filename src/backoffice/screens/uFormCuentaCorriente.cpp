@@ -87,10 +87,13 @@ void LlenarReporteSaldos(TReporte& reporte, TDataSet& tabla, const std::vector<s
                          const std::string& campoSuma) {
   reporte.Detalle.clear();
   reporte.Maestro["impreso"] = TextoFechaHora(Now());
-  double total = 0;
+  // The total is the sum of the amounts as the rows print them (each
+  // rounded to cents), so the printed column adds up to it.
+  Currency total;
   if (!tabla.Active()) return;
   for (tabla.First(); !tabla.Eof(); tabla.Next()) {
-    if (const TField* s = tabla.FindField(campoSuma); s != nullptr && !s->IsNull()) total += s->AsFloat();
+    if (const TField* s = tabla.FindField(campoSuma); s != nullptr && !s->IsNull())
+      total += RedondearMoneda(Currency::FromDouble(s->AsFloat()), 2);
     TFilaReporte fila;
     for (const std::string& c : campos)
       if (const TField* f = tabla.FindField(c)) {
@@ -100,7 +103,7 @@ void LlenarReporteSaldos(TReporte& reporte, TDataSet& tabla, const std::vector<s
       }
     reporte.Detalle.push_back(std::move(fila));
   }
-  reporte.Maestro["total"] = RealATexto2Decimales(total);
+  reporte.Maestro["total"] = MonedaATextoPunto(total, 2);
 }
 
 void PrevisualizarReporte(TReporte& reporte, const std::function<void(TReporte&)>& prueba) {

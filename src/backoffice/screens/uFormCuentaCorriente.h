@@ -154,8 +154,9 @@ class TfrmEstadoDeCuenta : public TfrmBase {
 };
 
 // The rows of a statement or balances list as the report's detail, the
-// sum of `campoSuma` as the master's "total" and the print stamp as its
-// "impreso".
+// sum of `campoSuma` as the master's "total" ("0.00": each row's amount
+// rounded to cents, as the detail prints it, summed as Currency) and the
+// print stamp as its "impreso".
 void LlenarReporteSaldos(TReporte& reporte, TDataSet& tabla, const std::vector<std::string>& campos,
                          const std::string& campoSuma);
 // The report preview (EnlacesImpresion.VistaPreviaReporte), or the test's answer.

@@ -21,6 +21,7 @@
 #include "data/uEjecutarQuery.h"
 #include "data/uEstructuraLocal.h"
 #include "data/uTablasLocales.h"
+#include "data/uTotalesCaja.h"
 #include "platform/Exception.h"
 #include "platform/Json.h"
 #include "platform/TextoAscii.h"
@@ -444,6 +445,8 @@ void CreaIndices(const std::string& tabla) {
     // Never raises: a failing index only costs speed.
     LogError(lineaError + MensajeDe(std::current_exception()));
   }
+  // A table built again has lost the triggers of the customer balance.
+  if (IgualesSinMayusculas(tabla, "Ventas") || IgualesSinMayusculas(tabla, "MovCaja")) PrepararSaldosEnNube();
 }
 
 void CreaTablaDesdeApi(const std::string& tabla) {

@@ -32,8 +32,9 @@ void CreaTablaDesdeApi(const std::string& tabla);
 // nothing for a table without entries. An index of the list whose name is
 // held by another table (the copy a rebuild set aside keeps the indexes the
 // table had) is dropped there first, so the table always ends up with every
-// index of its list. Never raises: a failing statement is logged and the
-// next one runs.
+// index of its list. Ventas and MovCaja also get the triggers of the
+// customer balance again (PrepararSaldosEnNube, data/uTotalesCaja.h). Never
+// raises: a failing statement is logged and the next one runs.
 void CreaIndices(const std::string& tabla);
 
 // The local column type of a server data type (compared lower-cased); the
