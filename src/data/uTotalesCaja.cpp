@@ -155,9 +155,10 @@ void PrepararSaldosEnNubeSinCapturar() {
            "\" WHEN OLD.UpdatedOn IS NOT NULL AND NEW.UpdatedOn IS NULL AND OLD.idCliente IS NOT NULL BEGIN "
            "INSERT OR REPLACE INTO SaldosEnNube (tabla, id, idCliente, rSaldo, InsertedOn) VALUES ('" +
            tabla + "', OLD.id, OLD.idCliente, " + d.saldo + ", OLD.InsertedOn); END;\n";
-    sql += "CREATE TRIGGER IF NOT EXISTS \"" + olvidar + "\" AFTER UPDATE OF UpdatedOn ON \"" + tabla +
-           "\" WHEN OLD.UpdatedOn IS NULL AND NEW.UpdatedOn IS NOT NULL BEGIN DELETE FROM SaldosEnNube WHERE tabla = '" +
-           tabla + "' AND id = OLD.id; END;";
+    sql +=
+        "CREATE TRIGGER IF NOT EXISTS \"" + olvidar + "\" AFTER UPDATE OF UpdatedOn ON \"" + tabla +
+        "\" WHEN OLD.UpdatedOn IS NULL AND NEW.UpdatedOn IS NOT NULL BEGIN DELETE FROM SaldosEnNube WHERE tabla = '" +
+        tabla + "' AND id = OLD.id; END;";
     error.clear();
     if (!EjecutarQuery(tabla, sql, error) && !error.empty()) LogError("PrepararSaldosEnNube/" + tabla + ": " + error);
   }

@@ -160,15 +160,15 @@ TEST_F(Cuenta, SaldoIgualAntesYDespuesDeSubir) {
   std::string error;
   AsegurarToken(error);
   for (const char* modelo : {"Ventas", "Movcaja"})
-    nube.Modelo(modelo, {{"name", modelo},
-                         {"properties", {{"id", {{"type", "string"}, {"required", true}, {"id", 1}}}}}});
+    nube.Modelo(modelo,
+                {{"name", modelo}, {"properties", {{"id", {{"type", "string"}, {"required", true}, {"id", 1}}}}}});
   // Here, not uploaded yet: a credit sale of 40, 25 paid on VA and MC annulled.
   Venta({.id = "VN", .numero = 5, .total = 40, .condVenta = "CRE", .cliente = "K2", .saldo = "40", .hora = 15});
   Sql("UPDATE Ventas SET InsertedOn = '" + Iso(15) + "' WHERE id = 'VN'");
   TListaTarjetas lineas;
   Linea(lineas, "efectivo", 25);
-  const TPagoCuentaCorriente pago{.idVenta = "VA", .idCliente = "K2", .sRazonSocial = "Garcia Hnos",
-                                  .Adeudado = Pesos(60)};
+  const TPagoCuentaCorriente pago{
+      .idVenta = "VA", .idCliente = "K2", .sRazonSocial = "Garcia Hnos", .Adeudado = Pesos(60)};
   ASSERT_EQ(pago.Aplicar(lineas).size(), 1u);
   AnularPagoCuentaCorriente("MC");
   // -35 + 25 - 40 = -50 and the limit: 450, whichever side has the rows.
@@ -182,8 +182,7 @@ TEST_F(Cuenta, SaldoIgualAntesYDespuesDeSubir) {
     EXPECT_TRUE(extracto.Online);
     return FormatearMoneda(cajero) + " | " + extracto.Disponible;
   };
-  EXPECT_EQ(mostrado(R"([{"totventas":-35,"totmovcaja":100,"limitecredito":500}])"),
-            "450,00 | Disponible: 450,00");
+  EXPECT_EQ(mostrado(R"([{"totventas":-35,"totmovcaja":100,"limitecredito":500}])"), "450,00 | Disponible: 450,00");
 
   ASSERT_TRUE(SubirRegistrosPendientes("Ventas"));
   ASSERT_TRUE(SubirRegistrosPendientes("MovCaja"));

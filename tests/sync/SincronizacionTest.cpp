@@ -17,8 +17,8 @@
 
 #include "core/uJSONConfig.h"
 #include "data/api/uEstructuraApi.h"
-#include "data/uTotalesCaja.h"
 #include "data/uTablasMemoria.h"
+#include "data/uTotalesCaja.h"
 #include "entities/sales/Movpuntos.h"
 #include "support/ProcesoHijo.h"
 #include "sync/SincroPrueba.h"
@@ -235,14 +235,14 @@ TEST_F(Sincronizacion, VentasReconstruidaConservaElSaldoSubido) {
       "INSERT INTO Ventas VALUES ('v1', 'k1', 60, -1, NULL, 'F', 'x', 'x');");
   PrepararSaldosEnNube();
   nube_->Modelo("Ventas", Definicion("Ventas", {{"id", "uuid", 36},
-                                               {"idCliente", "uuid", 36},
-                                               {"rTotSaldo", "double precision", 0},
-                                               {"iAplicStock", "integer", 0},
-                                               {"fCancelacion", "timestamp", 0},
-                                               {"bAnulado", "varchar", 1},
-                                               {"sCUFE", "varchar", 50},
-                                               {"InsertedOn", "timestamp", 0},
-                                               {"UpdatedOn", "timestamp", 0}}));
+                                                {"idCliente", "uuid", 36},
+                                                {"rTotSaldo", "double precision", 0},
+                                                {"iAplicStock", "integer", 0},
+                                                {"fCancelacion", "timestamp", 0},
+                                                {"bAnulado", "varchar", 1},
+                                                {"sCUFE", "varchar", 50},
+                                                {"InsertedOn", "timestamp", 0},
+                                                {"UpdatedOn", "timestamp", 0}}));
   nube_->Filas("Ventas", json::array());
   Tabla("Ventas", 3, kViejo, kViejo, kViejo, kNuevo);
 
