@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <utility>
@@ -16,7 +17,6 @@
 #include "data/uEjecutarQuery.h"
 #include "data/uEnlacesDatos.h"
 #include "data/uTablasLocales.h"
-#include "data/uTotalesCaja.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
 #include "platform/TSQLQuery.h"
@@ -457,6 +457,75 @@ bool RecuperarCopiaTablaLocal(const std::string& tabla, bool soloPendientes) {
   }
   LogDebugResultado(LocalPOS.lastuser, "RecuperarCopiaTablaLocal/" + tabla, resultado);
   return resultado;
+}
+
+namespace {
+
+// The triggers of one table: `saldo` is the row's balance as the customer
+// balance counts it (OLD.<column>), `columnas` what the triggers read.
+struct TDisparadoresSaldo {
+  const char* tabla;
+  const char* saldo;
+  std::vector<const char*> columnas;
+};
+const TDisparadoresSaldo kDisparadoresSaldo[] = {
+    {"Ventas",
+     "CASE WHEN OLD.fCancelacion IS NULL AND OLD.bAnulado<>'T' THEN IFNULL(OLD.rTotSaldo*OLD.iAplicStock, 0) ELSE 0 "
+     "END",
+     {"id", "idCliente", "InsertedOn", "UpdatedOn", "fCancelacion", "bAnulado", "rTotSaldo", "iAplicStock"}},
+    {"MovCaja",
+     "CASE WHEN OLD.bAnulado<>'T' THEN IFNULL(OLD.rSaldoDisponible, 0) ELSE 0 END",
+     {"id", "idCliente", "InsertedOn", "UpdatedOn", "bAnulado", "rSaldoDisponible"}},
+};
+
+// PrepararSaldosEnNube, raising what the lookups raise.
+void PrepararSaldosEnNubeSinCapturar() {
+  std::string error;
+  if (!EjecutarQuery("SaldosEnNube",
+                     "CREATE TABLE IF NOT EXISTS SaldosEnNube (tabla TEXT(20) NOT NULL, id TEXT(36) NOT NULL, "
+                     "idCliente TEXT(36) NOT NULL, rSaldo REAL NOT NULL, InsertedOn TEXT(24), PRIMARY KEY (tabla, id))",
+                     error) &&
+      !error.empty()) {
+    LogError("PrepararSaldosEnNube: " + error);
+    return;
+  }
+  for (const TDisparadoresSaldo& d : kDisparadoresSaldo) {
+    // A trigger naming a column the table lacks would make SQLite refuse to
+    // rename the table (a rebuild sets it aside so): such a table gets none.
+    if (!ExisteTabla(d.tabla) ||
+        !std::all_of(d.columnas.begin(), d.columnas.end(), [&](const char* c) { return ExisteTablaCampo(d.tabla, c); }))
+      continue;
+    const std::string tabla = d.tabla;
+    const std::string guardar = "SaldosEnNube_" + tabla, olvidar = "SaldosEnNube_" + tabla + "_Subida";
+    std::string sql;
+    // A rebuild renames the table aside and its triggers go with it; the
+    // name must be free for the live table.
+    for (const std::string& nombre : {guardar, olvidar}) {
+      const std::string duena = ObtenerValorTabla("tbl_name", "sqlite_master", "type='trigger' AND name=?",
+                                                  {TParametroSQL(1, TValor::Texto(nombre))});
+      if (!duena.empty() && !IgualesSinMayusculas(duena, tabla)) sql += "DROP TRIGGER IF EXISTS \"" + nombre + "\";\n";
+    }
+    sql += "CREATE TRIGGER IF NOT EXISTS \"" + guardar + "\" AFTER UPDATE OF UpdatedOn ON \"" + tabla +
+           "\" WHEN OLD.UpdatedOn IS NOT NULL AND NEW.UpdatedOn IS NULL AND OLD.idCliente IS NOT NULL BEGIN "
+           "INSERT OR REPLACE INTO SaldosEnNube (tabla, id, idCliente, rSaldo, InsertedOn) VALUES ('" +
+           tabla + "', OLD.id, OLD.idCliente, " + d.saldo + ", OLD.InsertedOn); END;\n";
+    sql +=
+        "CREATE TRIGGER IF NOT EXISTS \"" + olvidar + "\" AFTER UPDATE OF UpdatedOn ON \"" + tabla +
+        "\" WHEN OLD.UpdatedOn IS NULL AND NEW.UpdatedOn IS NOT NULL BEGIN DELETE FROM SaldosEnNube WHERE tabla = '" +
+        tabla + "' AND id = OLD.id; END;";
+    error.clear();
+    if (!EjecutarQuery(tabla, sql, error) && !error.empty()) LogError("PrepararSaldosEnNube/" + tabla + ": " + error);
+  }
+}
+
+}  // namespace
+
+void PrepararSaldosEnNube() {
+  try {
+    PrepararSaldosEnNubeSinCapturar();
+  } catch (const std::exception& e) {
+    LogError(std::string("PrepararSaldosEnNube: ") + e.what());
+  }
 }
 
 void PrepararTablasLocales() {

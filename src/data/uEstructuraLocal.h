@@ -47,10 +47,21 @@ bool CrearTablaComentarios();
 bool CrearTablaWhitelist();
 bool CrearTablaPendingDevices();
 
+// Keeps what the cloud holds of a customer's sale or cash movement that a
+// local change made wait for upload again: the table SaldosEnNube (the row's
+// table, id, customer, balance and InsertedOn as uploaded) and triggers on
+// Ventas and MovCaja that write it when UpdatedOn turns NULL and forget it
+// when the row goes up (its stamps set again). A kept balance counts only
+// while the row still waits with the same InsertedOn (an upload writes a new
+// one). A trigger left on a table renamed aside by a rebuild moves to the
+// live table. Run when the local tables are prepared and after a table is
+// built again; a failure is logged, never raised.
+void PrepararSaldosEnNube();
+
 // What the main window's first show does to the local schema: the five side
 // tables above, then the columns later versions added
 // (ActualizarEstructuraTablasLocales), then what the customer balance keeps
-// of rows waiting for upload (PrepararSaldosEnNube, data/uTotalesCaja.h).
+// of rows waiting for upload (PrepararSaldosEnNube).
 void PrepararTablasLocales();
 
 // Renames the table to "<tabla>-copia", dropping an older copy first, and

@@ -101,19 +101,9 @@ Currency ObtenerSaldoCliente(const std::string& idCliente, bool incluirLimiteCre
 // Balance of the customer's sales and movements that the cloud does not have
 // yet (UpdatedOn IS NULL); no credit limit; 0 on any error. A waiting row the
 // cloud already holds (uploaded, then changed here) adds only its change: its
-// balance as it went up, kept in SaldosEnNube, is taken off, so the cloud's
+// balance as it went up, kept in SaldosEnNube (PrepararSaldosEnNube, data/uEstructuraLocal.h), is taken off, so the cloud's
 // figure plus this one is the same before and after the upload.
 Currency ObtenerSaldoLocalPendiente(const std::string& idCliente);
-// Keeps what the cloud holds of a customer's sale or cash movement that a
-// local change made wait for upload again: the table SaldosEnNube (the row's
-// table, id, customer, balance and InsertedOn as uploaded) and triggers on
-// Ventas and MovCaja that write it when UpdatedOn turns NULL and forget it
-// when the row goes up (its stamps set again). A kept balance counts only
-// while the row still waits with the same InsertedOn (an upload writes a new
-// one). A trigger left on a table renamed aside by a rebuild moves to the
-// live table. Run when the local tables are prepared and after a table is
-// built again; a failure is logged, never raised.
-void PrepararSaldosEnNube();
 // The customer's local balance without the credit limit (the open sales and
 // the available movement balances above, not annulled) as one SQL
 // expression of the parameter :idCliente, for a statement that checks the

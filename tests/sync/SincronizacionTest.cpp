@@ -17,6 +17,7 @@
 
 #include "core/uJSONConfig.h"
 #include "data/api/uEstructuraApi.h"
+#include "data/uEstructuraLocal.h"
 #include "data/uTablasMemoria.h"
 #include "data/uTotalesCaja.h"
 #include "entities/sales/Movpuntos.h"

@@ -21,7 +21,6 @@
 #include "data/uEjecutarQuery.h"
 #include "data/uEstructuraLocal.h"
 #include "data/uTablasLocales.h"
-#include "data/uTotalesCaja.h"
 #include "platform/Exception.h"
 #include "platform/Json.h"
 #include "platform/TextoAscii.h"

@@ -33,7 +33,7 @@ void CreaTablaDesdeApi(const std::string& tabla);
 // held by another table (the copy a rebuild set aside keeps the indexes the
 // table had) is dropped there first, so the table always ends up with every
 // index of its list. Ventas and MovCaja also get the triggers of the
-// customer balance again (PrepararSaldosEnNube, data/uTotalesCaja.h). Never
+// customer balance again (PrepararSaldosEnNube, data/uEstructuraLocal.h). Never
 // raises: a failing statement is logged and the next one runs.
 void CreaIndices(const std::string& tabla);
 
