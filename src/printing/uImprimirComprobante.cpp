@@ -134,7 +134,7 @@ TDatosComprobante CargarVentaParaReimpresion(const std::string& idVenta) {
             "LEFT JOIN Productos p ON p.id = i.idproducto LEFT JOIN Promociones pr ON pr.id = i.idpromocion "
             "WHERE i.idventa = :v ORDER BY i.idnumlinea",
         idVenta);
-  Currency percepcion;
+  Currency percepcion, rg5329;
   for (items.First(); !items.Eof(); items.Next()) {
     TRenglonComprobante r;
     LeerImportesRenglon(items, r);
@@ -143,9 +143,14 @@ TDatosComprobante CargarVentaParaReimpresion(const std::string& idVenta) {
     r.sCodProducto = Texto(items, "idproducto");
     if (LocalPOS.VersionDatos >= 22) r.sLeyendaTicket = Texto(items, "leyendapromocion");
     percepcion += Dinero(items, "rvalorpercepiva");
+    rg5329 += Currency::MulDiv(Dinero(items, "rneto"), Dinero(items, "rporcotrosimpuestos"), Currency::FromInt(100));
     d.Renglones.push_back(std::move(r));
   }
   d.PercepcionIVA = percepcion;
+  // The sale's RG 5329/23 perception, as the checkout charged it: its
+  // lines' rate of their net, positive, from 3000.
+  if (rg5329 < Currency()) rg5329 = -rg5329;
+  d.PercepcionRG5329Guardada = rg5329 < Currency::FromInt(3000) ? Currency() : rg5329;
 
   // The invoice QR of an authorised sale, from the stored values.
   if (d.CAE.size() > 5 && LocalPOS.iTipoPV == 3 && d.TipoComprobante != "PSP" && d.TipoComprobante != "NCP") {

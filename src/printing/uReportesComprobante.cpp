@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <mutex>
 
 #include "checkout/uSumaIVA.h"
@@ -151,44 +152,67 @@ QImage QRDeVenta(const TVentaImpresion& v) {
 struct TResumenIVA {
   TSumaIVA suma;
   Currency internos, percepcion;
+  // Every rate's VAT in cents as the e-invoice declares it.
+  std::map<double, Currency> declarado;
 };
 
 // Step shared by both vouchers: VAT per rate, internal taxes and the
 // RG 5329/23 perception (positive; 0 below 3000).
 void SumarIVA(const TVentaImpresion& v, TResumenIVA& r) {
+  // The voucher's parts as its e-invoice declares them, exact: each rate's
+  // amount, the exempt lines, IIBB and the lines' VAT perception.
+  std::map<double, Currency> importes;
+  Currency exento, iibb, percepcionIVA;
   for (const TFilaReporte& i : v.Items) {
     const Currency neto = Dinero(i, "rneto");
     const double tasa = Real(i, "rporciva");
     const Currency base = neto - Dinero(i, "rdescuentos") - Dinero(i, "rpromociones");
     Currency iva = Currency::MulDiv(base, Currency::FromDouble(tasa), Currency::FromInt(100));
+    const Currency dgr = Dinero(i, "rvalordgr"), percepcion = Dinero(i, "rvalorpercepiva"),
+                   interno = Dinero(i, "rvalorimpinterno");
     if (!Valor(i, "rtotal").empty()) {
       // As the e-invoice declares a rate: the VAT is what the line charges
       // above its base besides its other taxes (a returned line keeps its
       // net positive and its total negative).
       Currency importe = Dinero(i, "rtotal");
       if (importe < Currency() && base > Currency()) importe = -importe;
-      iva = importe - Dinero(i, "rvalordgr") - Dinero(i, "rvalorpercepiva") - Dinero(i, "rvalorimpinterno") - base;
+      iva = importe - dgr - percepcion - interno - base;
     }
     r.suma.Agregar(tasa, iva, base);
-    r.internos += Dinero(i, "rvalorimpinterno");
+    (tasa == 0 && Valor(i, "p_bivaexento") == "T" ? exento : importes[tasa]) += base + iva;
+    iibb += dgr;
+    percepcionIVA += percepcion;
+    r.internos += interno;
     r.percepcion += Currency::MulDiv(Dinero(i, "rporcotrosimpuestos"), neto, Currency::FromInt(100));
   }
   if (r.percepcion < Currency()) r.percepcion = -r.percepcion;
   if (r.percepcion < Currency::FromInt(3000)) r.percepcion = Currency();
+  // The perception counts in an invoice or credit note A above 3000, as the
+  // request sends it.
+  const std::string tipo = Valor(v.Venta, "idtipodoc");
+  const Currency rg5329 =
+      (tipo == "FCA" || tipo == "NCA") && r.percepcion > Currency::FromInt(3000) ? r.percepcion : Currency();
+  Currency sobrante;
+  for (const auto& [a, importe] :
+       ImportesAlicuotaEnCentavos(importes, {exento, r.internos, iibb, percepcionIVA, rg5329}, sobrante))
+    if (a > 0)
+      r.declarado[a] =
+          BaseEIVAEnCentavos(importe, a, r.suma.ObtenerPorAlicuota(a).Neto, LocalPOS.bUsarPrecioNeto).second;
   std::lock_guard<std::mutex> l(mPercepcion);
   percepcionRG5329 = r.percepcion;
 }
 
-// The VAT of every rate in cents, as the e-invoice declares it.
-Currency IVAEnCentavos(const TResultIVA& x) {
-  return x.Alicuota > 0 && x.Neto > Currency() ? NetoEIVAEnCentavos(x).second : Currency();
+// The VAT of a rate in cents, as the e-invoice declares it.
+Currency IVAEnCentavos(const TResumenIVA& r, const TResultIVA& x) {
+  const auto it = r.declarado.find(x.Alicuota);
+  return x.Alicuota > 0 && x.Neto > Currency() && it != r.declarado.end() ? it->second : Currency();
 }
 
 std::string LineasIVA(const TResumenIVA& r, const std::string& rotuloPercepcion) {
   std::string t;
   for (int32_t i = 0; i < r.suma.Count(); ++i) {
     const TResultIVA x = r.suma.ObtenerPorIndice(i);
-    if (const Currency iva = IVAEnCentavos(x); iva > Currency())
+    if (const Currency iva = IVAEnCentavos(r, x); iva > Currency())
       t += Columnas("IVA " + TasaCorta(x.Alicuota) + "%", FormatearMoneda(iva), 16) + "\n";
   }
   if (r.percepcion > Currency()) t += Columnas(rotuloPercepcion, FormatearMoneda(r.percepcion), 16) + "\n";
@@ -198,7 +222,7 @@ std::string LineasIVA(const TResumenIVA& r, const std::string& rotuloPercepcion)
 std::string TransparenciaFiscal(const TResumenIVA& r) {
   const int32_t ancho = LocalPOS.AnchoLineaImpresora > 0 ? LocalPOS.AnchoLineaImpresora : 42;
   Currency iva;
-  for (int32_t i = 0; i < r.suma.Count(); ++i) iva += IVAEnCentavos(r.suma.ObtenerPorIndice(i));
+  for (int32_t i = 0; i < r.suma.Count(); ++i) iva += IVAEnCentavos(r, r.suma.ObtenerPorIndice(i));
   return "REG. TRANSPARENCIA FISCAL AL CONSUMIDOR\n" + RellenarLinea("IVA CONTENIDO:", ConSimbolo(iva), ancho) + "\n" +
          RellenarLinea("OTROS IMP. NAC. INDIRECTOS:", ConSimbolo(r.internos), ancho);
 }
@@ -296,9 +320,16 @@ TVentaImpresion CargarVentaImpresion(const std::string& idVenta) {
     v.Venta["leyendavtocae"] = (caea ? "FchVtoCAEA:" : "FchVtoCAE:") + Valor(v.Venta, "caefchvto");
   }
 
+  // The product's exempt flag, when the products table has it (older
+  // schemas lack it: no line is then exempt).
+  TSQLQuery exento(&llamada.Conexion(), &llamada.Transaccion());
+  exento.SetSQL("SELECT count(1) AS n FROM pragma_table_info('Productos') WHERE lower(name) = 'bivaexento'");
+  exento.Open();
+  const bool conExento = exento.FieldByName("n").AsInteger() > 0;
   TSQLQuery items(&llamada.Conexion(), &llamada.Transaccion());
   abrir(items,
-        "SELECT i.*, p.sNombre AS p_snombre, p.sCodProducto AS p_scodproducto, p.sEAN AS p_sean, "
+        std::string("SELECT i.*, ") + (conExento ? "p.bIVAExento AS p_bivaexento, " : "") +
+            "p.sNombre AS p_snombre, p.sCodProducto AS p_scodproducto, p.sEAN AS p_sean, "
         "pr.sLeyendaTicket AS sleyendaticket FROM VentasItems i "
         "LEFT JOIN Productos p ON p.id = i.idProducto LEFT JOIN Promociones pr ON pr.id = i.idPromocion "
         "WHERE i.idVenta = :v ORDER BY i.idNumLinea");

@@ -565,10 +565,11 @@ std::pair<Currency, Currency> TArmadoComprobante::NetoEIVADeclarados(const TResu
   if (importeTasaCero != Currency()) importes[0] += importeTasaCero;
   // The sale's RG 5329/23 perception counts in an invoice or credit note A
   // above 3000, as the request sends it (a reprint's PercepcionIVA is its
-  // lines' VAT perception, already counted).
-  const Currency rg5329 = !re && (tipo == "FCA" || tipo == "NCA") && d.PercepcionIVA > Currency::FromInt(3000)
-                              ? d.PercepcionIVA
-                              : Currency();
+  // lines' VAT perception, already counted; its RG 5329/23 perception is
+  // the one read from its stored lines).
+  const Currency percepcion = re ? d.PercepcionRG5329Guardada : d.PercepcionIVA;
+  const Currency rg5329 =
+      (tipo == "FCA" || tipo == "NCA") && percepcion > Currency::FromInt(3000) ? percepcion : Currency();
   Currency sobrante;
   const std::map<double, Currency> centavos = ImportesAlicuotaEnCentavos(
       importes, {importeExento, internosLineas, iibbLineas, percepcionLineas, rg5329}, sobrante);

@@ -103,6 +103,9 @@ struct TDatosComprobante {
   // payments, "(DUPLICADO)"...), from the stored values only.
   bool Reimpresion = false;
   Currency TotNetoGuardado, TotBrutoGuardado;  // the stored sale's rTotNeto and rTotBruto
+  // A reprint's RG 5329/23 perception, from its stored lines (positive; 0
+  // below 3000); a sale's is PercepcionIVA.
+  Currency PercepcionRG5329Guardada;
 };
 
 // The voucher's letter: A, B, C or M; one blank for PSP, NCP and any other.

@@ -25,6 +25,10 @@
 #include "platform/TextoAscii.h"
 #include "printing/ImpresionPrueba.h"
 #include "printing/uImprimirCobro.h"
+#include "printing/uImprimirComprobante.h"
+#include "printing/uReporte.h"
+#include "printing/uReportesComprobante.h"
+#include "printing/uTextoComprobante.h"
 #include "sale/uRengVentas.h"
 #include "support/LocalePrueba.h"
 
@@ -38,6 +42,7 @@ struct LineaVenta {
   double descuento = 0, promocion = 0, promocionPesos = 0, interno = 0, dgr = 0;
   bool exento = false;
   bool devuelta = false;  // a returned line of a credit note (its total negative)
+  bool rg5329 = false;    // the product is under the RG 5329/23 perception
 };
 
 std::string Dos(Currency c) { return MonedaATextoPunto(c, 2); }
@@ -135,6 +140,7 @@ class ImportesFacturaVenta : public FacturaElectronicaVenta {
       e.D = Pesos(l.descuento);
       e.PrecioNeto = LocalPOS.bUsarPrecioNeto;
       e.Devolver = l.devuelta;
+      e.AplicaRG532923 = l.rg5329;
       const TImportesRenglon r = CalcularImportesRenglon(e);
       renglones.Append();
       renglones.FieldByName("idRenglon").SetAsInteger(++id);
@@ -154,6 +160,8 @@ class ImportesFacturaVenta : public FacturaElectronicaVenta {
       renglones.FieldByName("rPercepcionIVA").SetAsCurrency(r.rPercepcionIVA);
       renglones.FieldByName("rValorImpInterno").SetAsCurrency(e.II);
       renglones.FieldByName("__bIVAExento").SetAsString(l.exento ? "T" : "F");
+      renglones.FieldByName("__TieneRG532923").SetAsInteger(l.rg5329 ? 1 : 0);
+      renglones.FieldByName("__ValorRG532923").SetAsCurrency(r.ValorRG532923 ? *r.ValorRG532923 : Currency());
       renglones.Post();
       total += r.rTotal;
     }
@@ -363,6 +371,106 @@ TEST_F(ImportesFacturaVenta, LaFacturaImpresaDeclaraElNetoYElIVAAutorizados) {
         EXPECT_EQ(impreso("NETO IVA " + tasa + "%"), a->TextoDe("BaseImp"));
         EXPECT_EQ(impreso("IVA " + tasa + "%"), a->TextoDe("Importe"));
       }
+    }
+  }
+}
+
+// Every other print of an authorised invoice A shows each rate's net and
+// VAT as the request declared them: the A4 and roll vouchers the sales list
+// prints (their VAT rows) and the ticket reprinted from the sales list (its
+// net and VAT rows), as the first print shows them. 5.005 at 21 % and
+// 10.045 at 10.5 % round to 5.01 and 10.05 but total 15.05: 10.5 % is
+// declared 10.04, VAT 0.95 (not the 0.96 of 10.05). The RG 5329/23
+// perception (3 % of a net of 100000.2066, 3000.0062) is a part of the
+// voucher: with 121000.25 at 21 % and 10.045 at 10.5 % the parts round to
+// 124010.31 against a total of 124010.30, and the cent over leaves the 21 %
+// base at 100000.20.
+TEST_F(ImportesFacturaVenta, CadaImpresionDelComprobanteMuestraElIVADeclarado) {
+  struct Caso {
+    const char* nombre;
+    std::vector<LineaVenta> lineas;
+    bool precioNeto = false;
+  };
+  LineaVenta rg{21, 1, 121000.25};
+  rg.rg5329 = true;
+  const std::vector<Caso> casos{
+      {"el centavo que sobra en la base", {{21, 0.5, 10.01}, {10.5, 0.5, 20.01}}},
+      {"el centavo que sobra en el IVA", {{21, 0.5, 10.01}, {10.5, 0.5, 20.09}}},
+      {"precios netos", {{21, 0.5, 10.01}, {10.5, 0.5, 20.01}}, true},
+      {"percepción RG 5329/23", {rg, {10.5, 0.5, 20.09}}},
+      // The exempt 50 is no rate: the cent over still goes to 10.5 %.
+      {"un renglón exento mayor que las alícuotas", {{21, 0.5, 10.01}, {10.5, 0.5, 20.09}, {0, 1, 50, 0, 0, 0, 0, 0, true}}},
+  };
+  const std::map<std::string, std::string> alicuotas{{"4", "10.5"}, {"5", "21"}, {"6", "27"}};
+  ClienteConCondicion("Responsable Inscripto", "20123456786");
+  // The tables the stored voucher is read back with.
+  Sql("CREATE TABLE IF NOT EXISTS Vendedores (sCodVendedor TEXT, sApellido TEXT, sNombre TEXT);"
+      "CREATE TABLE IF NOT EXISTS Promociones (id TEXT PRIMARY KEY, sLeyendaTicket TEXT);"
+      "ALTER TABLE Productos ADD COLUMN sCodProducto TEXT; ALTER TABLE Productos ADD COLUMN sEAN TEXT;"
+      "ALTER TABLE Productos ADD COLUMN bIVAExento TEXT(1);"
+      "INSERT INTO Productos (id, sNombre, sTipoProducto, rStock, bIVAExento) VALUES ('EX', 'Exento', 'P', 9, 'T')");
+  productos.AppendRecord({TValor::Texto("EX"), TValor::Texto("P"), TValor::Real(9)});
+  // The amount printed after a label at the start of a line, in the
+  // request's form; "(no impreso)" when no line has the label.
+  const auto valor = [](const std::vector<std::string>& lineas, const std::string& rotulo) {
+    for (const std::string& l : lineas)
+      if (l.starts_with(rotulo + " ")) {
+        std::string v = RecortarBlancos(l.substr(rotulo.size()));
+        while (!v.empty() && !(v[0] >= '0' && v[0] <= '9') && v[0] != '-') v.erase(0, 1);
+        return Dos(LeerMonedaConMiles(v, Currency::FromInt(-1)));
+      }
+    return std::string("(no impreso)");
+  };
+  const auto filas = [](const std::string& texto) {
+    std::vector<std::string> r;
+    for (size_t p = 0; p < texto.size();) {
+      const size_t f = std::min(texto.find('\n', p), texto.size());
+      r.push_back(texto.substr(p, f - p));
+      p = f + 1;
+    }
+    return r;
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    LimpiarAfip();
+    afip_->Limpiar();
+    mensajes.clear();
+    LocalPOS.bUsarPrecioNeto = caso.precioNeto;
+    Ticketera ticketera;
+    const Currency total = Renglones(caso.lineas);
+    // The perception the checkout charges with the lines: their RG 5329/23
+    // amounts, from 3000.
+    Currency percepcion;
+    for (renglones.First(); !renglones.Eof(); renglones.Next())
+      percepcion += renglones.FieldByName("__ValorRG532923").AsCurrency();
+    if (percepcion < Currency::FromInt(3000)) percepcion = Currency();
+    Efectivo(RedondearMoneda(total + percepcion, 2).ToDouble());
+    auto c = Cobro();
+    c->EsperaMinimaAfip = std::chrono::milliseconds(0);
+    c->PercepcionRG532923 = percepcion;
+    ASSERT_TRUE(c->CerrarFactura()) << ErrorMostrado();
+    ASSERT_EQ(c->TipoComprobante, "FCA");
+    EXPECT_TRUE(Rechazos().empty()) << testing::PrintToString(Rechazos());
+    const TNodoXml pedido = LeerCuerpoSoap(Enviado("wsfev1", "FECAESolicitar>"), "FECAESolicitar");
+    const TNodoXml* d = pedido.Hijo("FeCAEReq")->Hijo("FeDetReq")->Hijo("FECAEDetRequest");
+    ASSERT_NE(d, nullptr);
+    const std::vector<std::string> primera = ticketera.Lineas();
+    const std::vector<std::string> reimpresa =
+        DecodificarLineas(Unir(GenerarTextoComprobante(CargarVentaParaReimpresion(c->IdVenta))));
+    const TVentaImpresion venta = CargarVentaImpresion(c->IdVenta);
+    TReporte a4, rollo;
+    ASSERT_TRUE(CargarReporte(a4, venta, false, {}));
+    ASSERT_TRUE(CargarReporte80mm(rollo, venta, {}));
+    for (const TNodoXml* a : d->Hijo("Iva")->HijosLlamados("AlicIva")) {
+      const std::string tasa = alicuotas.at(a->TextoDe("Id"));
+      SCOPED_TRACE("IVA " + tasa);
+      const std::string base = a->TextoDe("BaseImp"), importe = a->TextoDe("Importe");
+      EXPECT_EQ(valor(primera, "NETO IVA " + tasa + "%"), base);
+      EXPECT_EQ(valor(primera, "IVA " + tasa + "%"), importe);
+      EXPECT_EQ(valor(reimpresa, "NETO IVA " + tasa + "%"), base);
+      EXPECT_EQ(valor(reimpresa, "IVA " + tasa + "%"), importe);
+      EXPECT_EQ(valor(filas(a4.TextoDe("MemoIVA")), "IVA " + tasa + "%"), importe);
+      EXPECT_EQ(valor(filas(rollo.TextoDe("MemoIVA")), "IVA " + tasa + "%"), importe);
     }
   }
 }
