@@ -327,12 +327,11 @@ TVentaImpresion CargarVentaImpresion(const std::string& idVenta) {
   exento.Open();
   const bool conExento = exento.FieldByName("n").AsInteger() > 0;
   TSQLQuery items(&llamada.Conexion(), &llamada.Transaccion());
-  abrir(items,
-        std::string("SELECT i.*, ") + (conExento ? "p.bIVAExento AS p_bivaexento, " : "") +
-            "p.sNombre AS p_snombre, p.sCodProducto AS p_scodproducto, p.sEAN AS p_sean, "
-        "pr.sLeyendaTicket AS sleyendaticket FROM VentasItems i "
-        "LEFT JOIN Productos p ON p.id = i.idProducto LEFT JOIN Promociones pr ON pr.id = i.idPromocion "
-        "WHERE i.idVenta = :v ORDER BY i.idNumLinea");
+  abrir(items, std::string("SELECT i.*, ") + (conExento ? "p.bIVAExento AS p_bivaexento, " : "") +
+                   "p.sNombre AS p_snombre, p.sCodProducto AS p_scodproducto, p.sEAN AS p_sean, "
+                   "pr.sLeyendaTicket AS sleyendaticket FROM VentasItems i "
+                   "LEFT JOIN Productos p ON p.id = i.idProducto LEFT JOIN Promociones pr ON pr.id = i.idPromocion "
+                   "WHERE i.idVenta = :v ORDER BY i.idNumLinea");
   for (items.First(); !items.Eof(); items.Next()) v.Items.push_back(FilaDe(items));
 
   TSQLQuery pagos(&llamada.Conexion(), &llamada.Transaccion());

@@ -399,7 +399,8 @@ TEST_F(ImportesFacturaVenta, CadaImpresionDelComprobanteMuestraElIVADeclarado) {
       {"precios netos", {{21, 0.5, 10.01}, {10.5, 0.5, 20.01}}, true},
       {"percepción RG 5329/23", {rg, {10.5, 0.5, 20.09}}},
       // The exempt 50 is no rate: the cent over still goes to 10.5 %.
-      {"un renglón exento mayor que las alícuotas", {{21, 0.5, 10.01}, {10.5, 0.5, 20.09}, {0, 1, 50, 0, 0, 0, 0, 0, true}}},
+      {"un renglón exento mayor que las alícuotas",
+       {{21, 0.5, 10.01}, {10.5, 0.5, 20.09}, {0, 1, 50, 0, 0, 0, 0, 0, true}}},
   };
   const std::map<std::string, std::string> alicuotas{{"4", "10.5"}, {"5", "21"}, {"6", "27"}};
   ClienteConCondicion("Responsable Inscripto", "20123456786");
