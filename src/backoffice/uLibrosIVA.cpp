@@ -80,7 +80,7 @@ std::map<std::string, TPartesIVA> PartesIVAVentas(const TParametrosSQL& p) {
 // Every rate's VAT in cents as the e-invoice declares it: the rates' amounts
 // in cents (the cent left over on the largest one) split into base and VAT.
 std::map<double, Currency> IVADeclarado(const std::string& tipo, TPartesIVA v) {
-  if (!((tipo == "FCA" || tipo == "NCA") && v.rg5329 >= Currency::FromInt(3000))) v.rg5329 = Currency();
+  v.rg5329 = PercepcionRG5329Declarada(tipo, v.rg5329);
   Currency sobrante;
   const std::map<double, Currency> centavos =
       ImportesAlicuotaEnCentavos(v.importes, {v.exento, v.internos, v.iibb, v.percepcion, v.rg5329}, sobrante);

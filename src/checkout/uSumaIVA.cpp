@@ -76,3 +76,8 @@ std::map<double, Currency> ImportesAlicuotaEnCentavos(const std::map<double, Cur
   }
   return centavos;
 }
+
+Currency PercepcionRG5329Declarada(const std::string& tipo, Currency percepcion) {
+  if (tipo != "FCA" && tipo != "NCA") return Currency();
+  return percepcion >= Currency::FromInt(3000) ? percepcion : Currency();
+}

@@ -15,6 +15,7 @@
 // object per voucher, used on one thread.
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -69,3 +70,8 @@ std::pair<Currency, Currency> BaseEIVAEnCentavos(Currency importe, double alicuo
 // exempt operations.
 std::map<double, Currency> ImportesAlicuotaEnCentavos(const std::map<double, Currency>& alicuotas,
                                                       const std::vector<Currency>& otras, Currency& sobrante);
+
+// The RG 5329/23 perception a voucher declares (its part of the total): on
+// an invoice or credit note A, the perception from 3000.00, as the sale's
+// totals charge it; none below or on other vouchers.
+Currency PercepcionRG5329Declarada(const std::string& tipoComprobante, Currency percepcion);

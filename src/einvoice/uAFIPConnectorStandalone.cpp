@@ -230,8 +230,8 @@ void LeerAutorizacion(const TNodoXml& cuerpo, const std::string& respuesta, cons
 }  // namespace
 
 Currency PercepcionGravadaWSMTXCA(const std::string& codigo, Currency percepcion) {
-  if ((codigo == "FCA" || codigo == "NCA") && percepcion > Currency::FromInt(3000)) return percepcion;
-  return Currency();  // Currency holds four decimals: already rounded to them
+  // Currency holds four decimals: already rounded to them.
+  return PercepcionRG5329Declarada(codigo, percepcion);
 }
 
 AutorizarComprobanteRequestType PedidoAutorizarComprobanteWSMTXCA(const TFEAutorizarComprobanteRequest& req,

@@ -92,7 +92,8 @@ struct TFEAutorizarComprobanteRequest {
 };
 
 // The perception that goes into importeGravado: the amount rounded to four
-// decimals for "FCA" and "NCA" when above 3000.00, else 0.
+// decimals as the voucher declares it (PercepcionRG5329Declarada: "FCA"
+// and "NCA", from 3000.00), else 0.
 Currency PercepcionGravadaWSMTXCA(const std::string& codigo, Currency percepcion);
 
 // The request of autorizarComprobante as the service's record. `gravado` is

@@ -333,9 +333,7 @@ FECAESolicitar_Type ArmarPedidoFECAE(const TSolicitudCAE& s, const std::string& 
 
   d.CondicionIVAReceptorId = CondicionIVAReceptorFE(cli.sCondicionIVA);
 
-  Currency rg5329;
-  if ((s.Codigo == "FCA" || s.Codigo == "NCA") && s.PercepcionRG5329 > Currency::FromInt(3000))
-    rg5329 = s.PercepcionRG5329;
+  const Currency rg5329 = PercepcionRG5329Declarada(s.Codigo, s.PercepcionRG5329);
   const TImportesFE i = CalcularImportesFE(s.Codigo, s.Renglones, rg5329, r);
 
   LogBloqueFE({s.Codigo, s.PuntoDeVenta, s.UltimoNumero + 1, i.total, i.totConc, i.neto, i.opEx, i.trib, i.interno,
@@ -678,7 +676,7 @@ void InformarComprobanteCAEA(TFEResult& r, const std::string& codigo, int32_t pu
   const std::vector<TRenglonFE> lineas = RenglonesFE(renglones);
   Currency rg5329;
   for (const auto& l : lineas) rg5329 += RenglonDeNota(codigo, l).ValorRG532923;
-  if (!((codigo == "FCA" || codigo == "NCA") && rg5329 >= Currency::FromInt(3000))) rg5329 = Currency();
+  rg5329 = PercepcionRG5329Declarada(codigo, rg5329);
   const TImportesFE i = CalcularImportesFE(codigo, lineas, rg5329, r);
 
   try {

@@ -187,11 +187,8 @@ void SumarIVA(const TVentaImpresion& v, TResumenIVA& r) {
   }
   if (r.percepcion < Currency()) r.percepcion = -r.percepcion;
   if (r.percepcion < Currency::FromInt(3000)) r.percepcion = Currency();
-  // The perception counts in an invoice or credit note A above 3000, as the
-  // request sends it.
-  const std::string tipo = Valor(v.Venta, "idtipodoc");
-  const Currency rg5329 =
-      (tipo == "FCA" || tipo == "NCA") && r.percepcion > Currency::FromInt(3000) ? r.percepcion : Currency();
+  // The perception counts as the request declares it.
+  const Currency rg5329 = PercepcionRG5329Declarada(Valor(v.Venta, "idtipodoc"), r.percepcion);
   Currency sobrante;
   for (const auto& [a, importe] :
        ImportesAlicuotaEnCentavos(importes, {exento, r.internos, iibb, percepcionIVA, rg5329}, sobrante))

@@ -104,10 +104,6 @@ double ANumero(const std::string& texto) {
 
 }  // namespace
 
-std::pair<Currency, Currency> NetoEIVAEnCentavos(const TResultIVA& t) {
-  return BaseEIVAEnCentavos(RedondearMoneda(t.Neto + t.IVA, 2), t.Alicuota, t.Neto, LocalPOS.bUsarPrecioNeto);
-}
-
 std::string LetraComprobante(const std::string& tipo) {
   if (tipo == "FCA" || tipo == "NCA") return "A";
   if (tipo == "FCB" || tipo == "NCB") return "B";
@@ -563,13 +559,11 @@ std::pair<Currency, Currency> TArmadoComprobante::NetoEIVADeclarados(const TResu
     importes[x.Alicuota] = x.Neto + x.IVA;
   }
   if (importeTasaCero != Currency()) importes[0] += importeTasaCero;
-  // The sale's RG 5329/23 perception counts in an invoice or credit note A
-  // above 3000, as the request sends it (a reprint's PercepcionIVA is its
-  // lines' VAT perception, already counted; its RG 5329/23 perception is
-  // the one read from its stored lines).
+  // The sale's RG 5329/23 perception counts as the request declares it (a
+  // reprint's PercepcionIVA is its lines' VAT perception, already counted;
+  // its RG 5329/23 perception is the one read from its stored lines).
   const Currency percepcion = re ? d.PercepcionRG5329Guardada : d.PercepcionIVA;
-  const Currency rg5329 =
-      (tipo == "FCA" || tipo == "NCA") && percepcion > Currency::FromInt(3000) ? percepcion : Currency();
+  const Currency rg5329 = PercepcionRG5329Declarada(tipo, percepcion);
   Currency sobrante;
   const std::map<double, Currency> centavos = ImportesAlicuotaEnCentavos(
       importes, {importeExento, internosLineas, iibbLineas, percepcionLineas, rg5329}, sobrante);

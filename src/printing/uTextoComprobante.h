@@ -111,14 +111,6 @@ struct TDatosComprobante {
 // The voucher's letter: A, B, C or M; one blank for PSP, NCP and any other.
 std::string LetraComprobante(const std::string& tipo);
 
-// A VAT rate's net and VAT in cents as the e-invoice declares them, from the
-// rate's sums (the net: the lines' base after discounts and promotions; the
-// VAT: what they charge above it besides their other taxes): the rate's
-// amount in cents, its VAT taken out of it at the rate (with net prices
-// (LocalPOS.bUsarPrecioNeto), the net in cents and the VAT the rest), so
-// the two add up to the rate's amount and are the ones authorised.
-std::pair<Currency, Currency> NetoEIVAEnCentavos(const TResultIVA& tasa);
-
 // The voucher text. Empty when the point of sale's invoicing mode is 0 or
 // less. A sale's text (not a reprint's) is logged through LogTiempo:
 // "Ticket/Factura: \n" and every element followed by LF. Errors (a bit

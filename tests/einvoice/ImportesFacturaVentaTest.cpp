@@ -860,4 +860,46 @@ TEST_F(ImportesFacturaVenta, CadaPedidoSumaEnCentavosYEsElComprobanteGuardado) {
   }
 }
 
+// The RG 5329/23 perception the checkout charges from 3000.00 is declared
+// from 3000.00 too: the request's total is what was charged and its
+// Tributos hold the perception (3 % of the line's net: 100000 gives
+// 3000.00; 99999.67, 2999.99, is neither charged nor declared).
+TEST_F(ImportesFacturaVenta, LaPercepcionRG5329CobradaSeDeclaraDesdeSuTope) {
+  struct Caso {
+    double precio;        // at 21 %, VAT included
+    const char* tributo;  // the RG 5329/23 entry declared, "" none
+  };
+  const Caso casos[] = {{121000, "3000.00"}, {120999.60, ""}, {121000.40, "3000.01"}};
+  ClienteConCondicion("Responsable Inscripto", "20123456786");
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.precio);
+    LimpiarAfip();
+    afip_->Limpiar();
+    mensajes.clear();
+    LineaVenta l{21, 1, caso.precio};
+    l.rg5329 = true;
+    const Currency total = Renglones({l});
+    Currency percepcion;
+    for (renglones.First(); !renglones.Eof(); renglones.Next())
+      percepcion += renglones.FieldByName("__ValorRG532923").AsCurrency();
+    if (percepcion < Currency::FromInt(3000)) percepcion = Currency();
+    const Currency cobrado = RedondearMoneda(total + percepcion, 2);
+    Efectivo(cobrado.ToDouble());
+    auto c = Cobro();
+    c->EsperaMinimaAfip = std::chrono::milliseconds(0);
+    c->PercepcionRG532923 = percepcion;
+    ASSERT_TRUE(c->CerrarFactura()) << ErrorMostrado();
+    ASSERT_EQ(c->TipoComprobante, "FCA");
+    const TNodoXml pedido = LeerCuerpoSoap(Enviado("wsfev1", "FECAESolicitar>"), "FECAESolicitar");
+    const TNodoXml* d = pedido.Hijo("FeCAEReq")->Hijo("FeDetReq")->Hijo("FECAEDetRequest");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->TextoDe("ImpTotal"), Dos(cobrado)) << "the amount charged";
+    std::string declarado;
+    if (const TNodoXml* t = d->Hijo("Tributos"))
+      for (const TNodoXml* x : t->HijosLlamados("Tributo"))
+        if (x->TextoDe("Id") == "9") declarado = x->TextoDe("Importe");
+    EXPECT_EQ(declarado, caso.tributo);
+  }
+}
+
 }  // namespace
