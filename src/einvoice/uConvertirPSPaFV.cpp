@@ -146,10 +146,25 @@ void ConvertirVentaPSPaFV(const std::string& idVenta) {
   c.ListaPrecios = 1;
   c.EsPSP = false;
   c.IdPedidoACerrar.clear();
+  // The stored voucher decides what it is re-issued as, not the window's
+  // sale mode: a pending credit note becomes the credit note of the invoice
+  // it stored as its associated voucher, a pending sale an invoice.
+  const bool notaCredito = tipoGuardado == "NCP";
+  c.TipoVenta = notaCredito ? TTipoVenta::tvNC : TTipoVenta::tvVenta;
   c.NCTipoDoc.clear();
   c.NCNumero = 0;
   c.NCPuntoVenta = 0;
-  c.TipoVenta = tablas.TipoVenta;
+  if (notaCredito) {
+    const std::optional<int32_t> ncPV = Numero32(venta, "idNCPV");
+    const std::optional<int32_t> ncNumero = Numero32(venta, "idNCNumDoc");
+    if (!ncPV || !ncNumero)
+      throw Exception(
+          "La nota de crédito tiene un punto de venta o un número asociado fuera de rango: no se puede "
+          "facturar.");
+    c.NCTipoDoc = Campo(venta, "idNCTipoDoc");
+    c.NCPuntoVenta = *ncPV;
+    c.NCNumero = *ncNumero;
+  }
 
   // Any sale in progress on the window gives way to the stored lines: the
   // window clears it (its line panels with it) before they are loaded.

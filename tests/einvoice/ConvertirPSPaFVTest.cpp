@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "checkout/uEnlacesCobro.h"
+#include "einvoice/PendientesPrueba.h"
 #include "einvoice/uAfipThread.h"
 #include "einvoice/uFacturaElectronicaVenta.h"
-#include "einvoice/PendientesPrueba.h"
+#include "einvoice/uSoapLector.h"
 #include "platform/Exception.h"
 #include "services/uEnlacesServicios.h"
 #include "services/uInformarCAEAThread.h"
@@ -86,6 +87,58 @@ TEST_F(ConvertirPSP, ConElSelectorDeCliente) {
               std::vector<std::string>{caso.esperado});
     EXPECT_EQ(limpiezas, 2) << "the window's sale is cleared in every case";
     EXPECT_EQ(estados, caso.estados);
+  }
+}
+
+// The stored voucher says what it is re-issued as, whatever the window's
+// sale screen is doing: a pending credit note becomes the electronic credit
+// note of the invoice it stored as its associated voucher, a pending sale
+// an invoice with none; neither takes the screen's sale or credit-note mode.
+TEST_F(ConvertirPSP, ElComprobanteGuardadoDecideFacturaONotaDeCredito) {
+  struct Caso {
+    const char* nombre;
+    const char* tipo;         // stored type
+    TTipoVenta modoPantalla;  // the window's sale mode at the time
+    std::string cbteTipo;     // the authority's voucher code asked for
+    std::string asociado;     // CbteAsoc Tipo-PtoVta-Nro, "" none
+    std::string guardado;     // stored type|associated voucher
+  };
+  const Caso casos[] = {
+      {"nota de crédito pendiente, pantalla vendiendo", "NCP", TTipoVenta::tvVenta, "8", "6-3-7", "NCB|FCB-3-7"},
+      {"nota de crédito pendiente, pantalla en cambio", "NCP", TTipoVenta::tvNCVenta, "8", "6-3-7", "NCB|FCB-3-7"},
+      {"venta pendiente, pantalla en nota de crédito", "PSP", TTipoVenta::tvNC, "6", "", "FCB|-0-0"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    Sql("DELETE FROM Ventas; DELETE FROM VentasItems;");
+    Guardar({.id = "V1", .tipo = caso.tipo, .pvCAEA = 0, .numero = 4, .cae = ""});
+    if (std::string(caso.tipo) == "NCP")
+      Sql("UPDATE Ventas SET iAplicStock = 1, idNCTipoDoc = 'FCB', idNCPV = 3, idNCNumDoc = 7;"
+          "UPDATE VentasItems SET rTotal = -rTotal;");
+    EnlacesEinvoice.TablasVentana = [&caso] {
+      TTablasVentanaFE t;
+      t.TipoVenta = caso.modoPantalla;
+      return t;
+    };
+    const size_t antes = afip_->Peticiones("wsfev1").size();
+    ConvertirVentaPSPaFV("V1");
+    std::string cuerpo;
+    const auto peticiones = afip_->Peticiones("wsfev1");
+    for (size_t i = antes; i < peticiones.size(); ++i)
+      if (peticiones[i].at("soapaction").get<std::string>().find("/FECAESolicitar") != std::string::npos)
+        cuerpo = peticiones[i].at("cuerpo").get<std::string>();
+    ASSERT_FALSE(cuerpo.empty());
+    const TNodoXml pedido = LeerCuerpoSoap(cuerpo, "FECAESolicitar");
+    const TNodoXml* req = pedido.Hijo("FeCAEReq");
+    ASSERT_TRUE(req != nullptr && req->Hijo("FeCabReq") != nullptr);
+    EXPECT_EQ(req->Hijo("FeCabReq")->TextoDe("CbteTipo"), caso.cbteTipo);
+    const TNodoXml* d = req->Hijo("FeDetReq") ? req->Hijo("FeDetReq")->Hijo("FECAEDetRequest") : nullptr;
+    ASSERT_NE(d, nullptr);
+    const TNodoXml* a = d->Hijo("CbtesAsoc") ? d->Hijo("CbtesAsoc")->Hijo("CbteAsoc") : nullptr;
+    EXPECT_EQ(a ? a->TextoDe("Tipo") + "-" + a->TextoDe("PtoVta") + "-" + a->TextoDe("Nro") : "", caso.asociado);
+    EXPECT_EQ(Filas("SELECT idTipoDoc || '|' || COALESCE(idNCTipoDoc, '') || '-' || CAST(COALESCE(idNCPV, 0) AS "
+                    "INTEGER) || '-' || CAST(COALESCE(idNCNumDoc, 0) AS INTEGER) FROM Ventas"),
+              std::vector<std::string>{caso.guardado});
   }
 }
 
