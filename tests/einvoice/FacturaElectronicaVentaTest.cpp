@@ -358,13 +358,7 @@ TEST_F(FacturaElectronicaVenta, UnaAutorizacionSinRespuestaSeRecuperaTambienEnUn
   for (const auto& caso : {Caso{"factura", TTipoVenta::tvVenta, "FCB", 6},
                            Caso{"nota de crédito de una devolución", TTipoVenta::tvNC, "NCB", 8}}) {
     SCOPED_TRACE(caso.nombre);
-    LimpiarAfip();
-    afip_->Limpiar();
-    afip_->Libro(41);
-    Sql("DELETE FROM Ventas; DELETE FROM VentasItems; DELETE FROM MovCaja;");
-    mensajes.clear();
-    renglones.EmptyDataSet();
-    ListaTarjetas.clear();
+    OtroCaso(41);
     afip_->CortarCAE();
     auto c = Venta(caso.tipo);
     const bool cerrada = c->CerrarFactura();
@@ -564,13 +558,7 @@ TEST_F(FacturaElectronicaVenta, CambioCuyaNotaDeCreditoFallaQuedaPendienteYSeEmi
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.nombre);
-    LimpiarAfip();
-    afip_->Limpiar();
-    afip_->Libro(41);
-    Sql("DELETE FROM Ventas; DELETE FROM VentasItems; DELETE FROM MovCaja;");
-    mensajes.clear();
-    renglones.EmptyDataSet();
-    ListaTarjetas.clear();
+    OtroCaso(41);
     pantallasDeCobro = 0;
     const double stock = StockEnMemoria("P2");
     Linea(1, "P2", "P", 2, 242);

@@ -57,6 +57,17 @@ class FacturaElectronicaVenta : public CobroPrueba {
     LimpiarSesionAfip();
     LocalPOS.rMontoMaximoTicket = Currency::FromInt(99999999);
   }
+  // A case of a table starting afresh: no session, no stored sale, no line
+  // nor payment, and the stand-in's book with `ultimo` as its last number.
+  void OtroCaso(int ultimo) {
+    LimpiarAfip();
+    afip_->Limpiar();
+    afip_->Libro(ultimo);
+    Sql("DELETE FROM Ventas; DELETE FROM VentasItems; DELETE FROM MovCaja;");
+    mensajes.clear();
+    renglones.EmptyDataSet();
+    ListaTarjetas.clear();
+  }
 
   // A sale of 121.00 (net 100 at 21 %) paid in cash.
   std::unique_ptr<TCobrarVenta> Venta(TTipoVenta tipo = TTipoVenta::tvVenta) {

@@ -67,15 +67,7 @@ class PanelSistemaVentana : public ShellPrueba {
 };
 
 TEST_F(PanelSistemaVentana, AcercaDeYSuDiagnosticoEmitenLaVentaDePrueba) {
-  Sql("UPDATE Puntosventa SET itipo = 3 WHERE idpv = 1");
-  ASSERT_NO_FATAL_FAILURE(EntrarDemo());
-  ASSERT_EQ(LocalPOS.iTipoPV, 3);
-  afip_ = std::make_unique<AfipPrueba>();
-  Sql("UPDATE Puntosventa SET safipkey = '" + afip_->Llave() + "', safipcrt = '" + afip_->Certificado() +
-      "' WHERE idpv = 1");
-  LocalPOS.AFIPTOKEN.clear();
-  LocalPOS.AFIPSIGN.clear();
-  LocalPOS.AFIPEXPIRATION.clear();
+  ASSERT_NO_FATAL_FAILURE(EntrarDemoConFacturaElectronica(afip_));
   LocalPOS.URLHoraInternet = nube_->BaseHost();
   nube_->Responder("GET", "/api/timezone/Etc/utc$", 200,
                    R"({"utc_datetime":"2026-12-20T00:00:00.000000+00:00","client_ip":"200.1.2.3"})", 1000);

@@ -1,6 +1,7 @@
 #include "shell/ShellPrueba.h"
 #include "restserver/uhttp.h"
 
+#include "support/AfipPrueba.h"
 #include "support/CapturadorTCP.h"
 #include "support/TestUtil.h"
 
@@ -246,6 +247,18 @@ void ShellPrueba::EntrarDemo() {
   f.TimerEntrarEnabled->Temporizador = [](int32_t, std::function<void()> fin) { fin(); };
   Entrar(f, "admin@demo", "admin");
   ASSERT_EQ(EsperarResultado(f), 1);
+}
+
+void ShellPrueba::EntrarDemoConFacturaElectronica(std::unique_ptr<AfipPrueba>& afip) {
+  Sql("UPDATE Puntosventa SET itipo = 3 WHERE idpv = 1");
+  ASSERT_NO_FATAL_FAILURE(EntrarDemo());
+  ASSERT_EQ(LocalPOS.iTipoPV, 3);
+  afip = std::make_unique<AfipPrueba>();
+  Sql("UPDATE Puntosventa SET safipkey = '" + afip->Llave() + "', safipcrt = '" + afip->Certificado() +
+      "' WHERE idpv = 1");
+  LocalPOS.AFIPTOKEN.clear();
+  LocalPOS.AFIPSIGN.clear();
+  LocalPOS.AFIPEXPIRATION.clear();
 }
 
 void Entrar(TfrmLogin& f, const std::string& usuario, const std::string& password) {

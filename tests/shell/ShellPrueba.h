@@ -15,6 +15,7 @@
 #include "support/AplicacionPrueba.h"
 #include "support/NubePrueba.h"
 
+class AfipPrueba;
 class CapturadorTCP;
 class TfrmLogin;
 class TfrmMain;
@@ -38,6 +39,10 @@ class ShellPrueba : public testing::Test {
   // Logs in as the demo administrator, the login's timer running at once; a
   // login that does not succeed fails the test.
   void EntrarDemo();
+  // EntrarDemo as an e-invoice point of sale (itipo 3) whose tax-authority
+  // key and certificate are those of the stand-in `afip`, made after the
+  // login so that its addresses are the ones in use; no token kept.
+  void EntrarDemoConFacturaElectronica(std::unique_ptr<AfipPrueba>& afip);
   // The collection accepts at once, the whole amount in cash ("Efectivo").
   static void CobroEnEfectivo();
   // The main window as the program opens it after the login, shown and

@@ -67,16 +67,7 @@ class VentaFacturaElectronica : public ShellPrueba {
 };
 
 TEST_F(VentaFacturaElectronica, LaVentaGuardadaLlevaElCAEDelServicio) {
-  Sql("UPDATE Puntosventa SET itipo = 3 WHERE idpv = 1");
-  ASSERT_NO_FATAL_FAILURE(EntrarDemo());
-  ASSERT_EQ(LocalPOS.iTipoPV, 3);
-  // The stand-in after the login, so that its addresses are the ones in use.
-  afip_ = std::make_unique<AfipPrueba>();
-  Sql("UPDATE Puntosventa SET safipkey = '" + afip_->Llave() + "', safipcrt = '" + afip_->Certificado() +
-      "' WHERE idpv = 1");
-  LocalPOS.AFIPTOKEN.clear();
-  LocalPOS.AFIPSIGN.clear();
-  LocalPOS.AFIPEXPIRATION.clear();
+  ASSERT_NO_FATAL_FAILURE(EntrarDemoConFacturaElectronica(afip_));
 
   EnlacesCobro.Mensaje = [this](const std::string& t, const std::string& x, uint8_t, uint8_t, uint8_t) {
     mensajes_.push_back(t + "|" + x);
@@ -154,15 +145,7 @@ TEST_F(VentaFacturaElectronica, LaVentaGuardadaLlevaElCAEDelServicio) {
 // the note of a return and that of an exchange (the returned line against a
 // dearer product) both reach the tax authority with it, and store it.
 TEST_F(VentaFacturaElectronica, LaNotaDeCreditoAsociaLaFacturaEnSuPuntoDeVenta) {
-  Sql("UPDATE Puntosventa SET itipo = 3 WHERE idpv = 1");
-  ASSERT_NO_FATAL_FAILURE(EntrarDemo());
-  ASSERT_EQ(LocalPOS.iTipoPV, 3);
-  afip_ = std::make_unique<AfipPrueba>();
-  Sql("UPDATE Puntosventa SET safipkey = '" + afip_->Llave() + "', safipcrt = '" + afip_->Certificado() +
-      "' WHERE idpv = 1");
-  LocalPOS.AFIPTOKEN.clear();
-  LocalPOS.AFIPSIGN.clear();
-  LocalPOS.AFIPEXPIRATION.clear();
+  ASSERT_NO_FATAL_FAILURE(EntrarDemoConFacturaElectronica(afip_));
   // Every voucher gets its own number: the credited one is told apart from
   // the exchange's new invoice.
   afip_->Libro(40);
