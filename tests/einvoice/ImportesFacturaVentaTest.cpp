@@ -91,6 +91,15 @@ class ImportesFacturaVenta : public FacturaElectronicaVenta {
     LocalPOS.bUsarGetin = false;
     FacturaElectronicaVenta::TearDown();
   }
+  // The voucher (FECAEDetRequest) of the last FECAESolicitar sent; null
+  // when the request holds none.
+  std::unique_ptr<TNodoXml> DetalleEnviado() {
+    const TNodoXml pedido = LeerCuerpoSoap(Enviado("wsfev1", "FECAESolicitar>"), "FECAESolicitar");
+    const TNodoXml* solicitud = pedido.Hijo("FeCAEReq");
+    const TNodoXml* detalles = solicitud ? solicitud->Hijo("FeDetReq") : nullptr;
+    const TNodoXml* d = detalles ? detalles->Hijo("FECAEDetRequest") : nullptr;
+    return d ? std::make_unique<TNodoXml>(*d) : nullptr;
+  }
   // The sale's customer K1 with this VAT condition and CUIT.
   void ClienteConCondicion(const std::string& condicion, const std::string& cuit) {
     ASSERT_TRUE(clientes.Locate("id", {TValor::Texto("K1")}));
@@ -216,8 +225,7 @@ TEST_F(ImportesFacturaVenta, LasPartesSumanEnCentavosYElTotalEsLoCobrado) {
     EXPECT_TRUE(Rechazos().empty()) << testing::PrintToString(Rechazos());
     EXPECT_EQ(Filas("SELECT CAE FROM Ventas WHERE id = '" + c->IdVenta + "'"),
               std::vector<std::string>{"76123456789012"});
-    const TNodoXml pedido = LeerCuerpoSoap(Enviado("wsfev1", "FECAESolicitar>"), "FECAESolicitar");
-    const TNodoXml* d = pedido.Hijo("FeCAEReq")->Hijo("FeDetReq")->Hijo("FECAEDetRequest");
+    const auto d = DetalleEnviado();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->TextoDe("ImpTotal"), Dos(RedondearMoneda(c->Total, 2))) << "the amount charged";
     if (*caso.neto) {
@@ -242,8 +250,7 @@ TEST_F(ImportesFacturaVenta, ElQRDelTicketLlevaElTotalAutorizadoConElRecargo) {
   c->EsperaMinimaAfip = std::chrono::milliseconds(0);
   ASSERT_TRUE(c->CerrarFactura()) << ErrorMostrado();
   EXPECT_TRUE(Rechazos().empty()) << testing::PrintToString(Rechazos());
-  const TNodoXml pedido = LeerCuerpoSoap(Enviado("wsfev1", "FECAESolicitar>"), "FECAESolicitar");
-  const TNodoXml* d = pedido.Hijo("FeCAEReq")->Hijo("FeDetReq")->Hijo("FECAEDetRequest");
+  const auto d = DetalleEnviado();
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->TextoDe("ImpTotal"), "1150.00");
   EXPECT_EQ(Filas("SELECT printf('%.2f', rTotBruto) FROM Ventas"), std::vector<std::string>{"1150.00"});
@@ -279,8 +286,7 @@ TEST_F(ImportesFacturaVenta, ElRetiroDeMercadoPagoNoEsParteDelComprobante) {
   c->PrepararImportesCobro(false, c->Total);
   ASSERT_TRUE(c->CerrarFactura()) << ErrorMostrado();
   EXPECT_TRUE(Rechazos().empty()) << testing::PrintToString(Rechazos());
-  const TNodoXml pedido = LeerCuerpoSoap(Enviado("wsfev1", "FECAESolicitar>"), "FECAESolicitar");
-  const TNodoXml* d = pedido.Hijo("FeCAEReq")->Hijo("FeDetReq")->Hijo("FECAEDetRequest");
+  const auto d = DetalleEnviado();
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->TextoDe("ImpTotal"), "121.00");
   EXPECT_EQ(Filas("SELECT printf('%.2f', rTotBruto) FROM Ventas"), std::vector<std::string>{"121.00"});
@@ -346,8 +352,7 @@ TEST_F(ImportesFacturaVenta, LaFacturaImpresaDeclaraElNetoYElIVAAutorizados) {
       auto c = VentaDe(caso.lineas);
       ASSERT_TRUE(c->CerrarFactura()) << ErrorMostrado();
       ASSERT_EQ(c->TipoComprobante, std::string("FC") + letra);
-      const TNodoXml pedido = LeerCuerpoSoap(Enviado("wsfev1", "FECAESolicitar>"), "FECAESolicitar");
-      const TNodoXml* d = pedido.Hijo("FeCAEReq")->Hijo("FeDetReq")->Hijo("FECAEDetRequest");
+      const auto d = DetalleEnviado();
       ASSERT_NE(d, nullptr);
       const std::vector<std::string> lineas = ticketera.Lineas();
       // The amount printed after a label: what follows it, without blanks or
@@ -452,8 +457,7 @@ TEST_F(ImportesFacturaVenta, CadaImpresionDelComprobanteMuestraElIVADeclarado) {
     ASSERT_TRUE(c->CerrarFactura()) << ErrorMostrado();
     ASSERT_EQ(c->TipoComprobante, "FCA");
     EXPECT_TRUE(Rechazos().empty()) << testing::PrintToString(Rechazos());
-    const TNodoXml pedido = LeerCuerpoSoap(Enviado("wsfev1", "FECAESolicitar>"), "FECAESolicitar");
-    const TNodoXml* d = pedido.Hijo("FeCAEReq")->Hijo("FeDetReq")->Hijo("FECAEDetRequest");
+    const auto d = DetalleEnviado();
     ASSERT_NE(d, nullptr);
     const std::vector<std::string> primera = ticketera.Lineas();
     const std::vector<std::string> reimpresa =
@@ -531,8 +535,7 @@ TEST_F(ImportesFacturaVenta, ElLibroIVAVentasEsElIVADeclarado) {
     }
     ASSERT_TRUE(c->CerrarFactura()) << ErrorMostrado();
     EXPECT_TRUE(Rechazos().empty()) << testing::PrintToString(Rechazos());
-    const TNodoXml pedido = LeerCuerpoSoap(Enviado("wsfev1", "FECAESolicitar>"), "FECAESolicitar");
-    const TNodoXml* d = pedido.Hijo("FeCAEReq")->Hijo("FeDetReq")->Hijo("FECAEDetRequest");
+    const auto d = DetalleEnviado();
     ASSERT_NE(d, nullptr);
     const Currency signo = Currency::FromInt(caso.tipo == TTipoVenta::tvNC ? -1 : 1);
     std::map<double, Currency> declarado;
@@ -890,8 +893,7 @@ TEST_F(ImportesFacturaVenta, LaPercepcionRG5329CobradaSeDeclaraDesdeSuTope) {
     c->PercepcionRG532923 = percepcion;
     ASSERT_TRUE(c->CerrarFactura()) << ErrorMostrado();
     ASSERT_EQ(c->TipoComprobante, "FCA");
-    const TNodoXml pedido = LeerCuerpoSoap(Enviado("wsfev1", "FECAESolicitar>"), "FECAESolicitar");
-    const TNodoXml* d = pedido.Hijo("FeCAEReq")->Hijo("FeDetReq")->Hijo("FECAEDetRequest");
+    const auto d = DetalleEnviado();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->TextoDe("ImpTotal"), Dos(cobrado)) << "the amount charged";
     std::string declarado;
