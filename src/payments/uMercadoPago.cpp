@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
@@ -519,6 +520,30 @@ void tMercadoPago::BuscarPagoPorReferencia(std::string& estado, const std::strin
   });
 }
 
+bool tMercadoPago::PagosAprobadosPorReferencia(const std::string& referencia, std::vector<std::string>& ids) {
+  ids.clear();
+  const TCuentaMP cta = Cuenta();
+  const std::string url = Base() + "/v1/payments/search?external_reference=" + TClienteHttp::CodificarURL(referencia) +
+                          "&access_token=" + TClienteHttp::CodificarURL(cta.token);
+  LogTiempo("MP QR Get: " + SinToken(url));
+  return TresIntentos("PagosAprobadosPorReferencia", [&] {
+    ids.clear();
+    TClienteHttp c;
+    Preparar(c);
+    c.TiempoLecturaEscritura = TiemposMercadoPago.LecturaBusqueda;
+    c.TiempoConexion = TiemposMercadoPago.Conexion;
+    const ordered_json r = Pedir(c, "GET", url);
+    if (c.Estado() != 200) throw Exception("HTTP " + std::to_string(c.Estado()));
+    const ordered_json* total = Miembro(r, {"paging", "total"});
+    const ordered_json* res = Miembro(r, {"results"});
+    if (!total || !total->is_number() || (total->get<double>() > 0 && (!res || !res->is_array())))
+      throw Exception("la respuesta de Mercado Pago no lista pagos");
+    if (!res || !res->is_array()) return;
+    for (const auto& e : *res)
+      if (Texto(e, {"status"}) == "approved") ids.push_back(Texto(e, {"id"}));
+  });
+}
+
 void tMercadoPago::ObtenerOrdenComercial(TPaymentStatus& estado, const std::string& referencia, Currency& pagado,
                                          std::string& idPago, TResultMediosDePago& resultado) {
   estado = {};
@@ -790,11 +815,13 @@ std::string tMercadoPago::CrearIntentoPoint(std::string& referencia, Currency im
 // ---------------------------------------------------------------------------
 // Pending QR payments
 
-void TMercadoPagoList::Agregar(int32_t pv, Currency importe, const std::string& referencia) {
+void TMercadoPagoList::Agregar(int32_t pv, Currency importe, const std::string& referencia,
+                               std::vector<std::string> pagosAnteriores) {
   auto item = std::make_unique<TMercadoPagoItem>();
   item->PuntoDeVenta = pv;
   item->Importe = importe;
   item->Referencia = referencia;
+  item->PagosAnteriores = std::move(pagosAnteriores);
   std::lock_guard<std::mutex> l(m_);
   items_.push_back(std::move(item));
 }

@@ -147,6 +147,10 @@ class tMercadoPago : public IClienteMercadoPagoToken {
   void BuscarPagoPorReferencia(std::string& estado, const std::string& referencia, Currency& importe,
                                std::string& idPago,
                                const std::function<bool(const std::string& id, Currency importe)>& acepta = nullptr);
+  // The ids of the approved payments listed under `referencia` (the
+  // company's token); false when no try got the listing (a transport
+  // failure, another status than 200, an answer that lists nothing).
+  bool PagosAprobadosPorReferencia(const std::string& referencia, std::vector<std::string>& ids);
   // The merchant order of the reference (grading the connection).
   void ObtenerOrdenComercial(TPaymentStatus& estado, const std::string& referencia, Currency& pagado,
                              std::string& idPago, TResultMediosDePago& resultado);
@@ -203,6 +207,9 @@ class TMercadoPagoItem {
   std::string IdPago;
   // An approved payment of the reference for another amount, already logged.
   std::string IdPagoOtroImporte;
+  // The approved payments listed under the reference before this item's
+  // order was placed: they paid earlier orders, never this one.
+  std::vector<std::string> PagosAnteriores;
 };
 
 // The process-wide list of pending QR payments. Every access holds its lock;
@@ -210,8 +217,10 @@ class TMercadoPagoItem {
 // process.
 class TMercadoPagoList {
  public:
-  // A new pending item (state 0, no payment id).
-  void Agregar(int32_t pv, Currency importe, const std::string& referencia);
+  // A new pending item (state 0, no payment id), with the payments of the
+  // reference that are not its own.
+  void Agregar(int32_t pv, Currency importe, const std::string& referencia,
+               std::vector<std::string> pagosAnteriores = {});
   // The last item of `referencia` (the latest order under a reference used
   // again): approved (state 1 or 2, which becomes 2) or not; false for an
   // unknown reference.

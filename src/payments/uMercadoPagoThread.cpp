@@ -1,5 +1,6 @@
 #include "payments/uMercadoPagoThread.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -45,10 +46,14 @@ void TMercadoPagoThread::Execute() {
               std::string estado, idPago, idOtroImporte;
               Currency importe, otroImporte;
               // The first approved payment of the item's amount no other item
-              // holds; the first of another amount is kept for the log.
+              // holds and not listed before the item's order was placed; the
+              // first of another amount is kept for the log.
               mp.BuscarPagoPorReferencia(estado, item->Referencia, importe, idPago,
                                          [&](const std::string& id, Currency monto) {
                                            if (tomados.count({item->Referencia, id}) != 0) return false;
+                                           if (std::find(item->PagosAnteriores.begin(), item->PagosAnteriores.end(),
+                                                         id) != item->PagosAnteriores.end())
+                                             return false;
                                            if (MontoPagadoAprueba(monto, item->Importe)) return true;
                                            if (idOtroImporte.empty()) {
                                              idOtroImporte = id;

@@ -9,8 +9,9 @@
 // comes from the server's client: an approved payment of another amount
 // under it (an earlier order's) leaves the item pending and is logged once;
 // one another item of the list already holds (the reference used again for
-// a new order) is passed over, and a later payment of the reference is
-// taken.
+// a new order), or one listed under the reference before the item's order
+// was placed (TMercadoPagoItem::PagosAnteriores), is passed over, and a
+// later payment of the reference is taken.
 // Without a token it asks nothing. Passes start TiemposMercadoPago.
 // PasadaPendientes ms after the previous one ends; an error is logged
 // ("Exception pagos pendientes MP: ...") and the loop goes on.

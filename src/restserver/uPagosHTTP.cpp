@@ -3,6 +3,9 @@
 #include <openssl/evp.h>
 
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/globales.h"
 #include "core/uFormatosFecha.h"
@@ -170,10 +173,20 @@ std::string EndpointAbrirPagoMPQR(TTCPHttpThrd& hilo, const std::string& cuerpo)
   const std::string referencia = Texto(j, "sreferencia");
   tMercadoPago mp;
   mp.BorrarOrdenQR(mesa);
+  // The page may use a reference again, also after a restart that forgot
+  // the earlier orders under it: the payments Mercado Pago lists under it
+  // before the new order is placed paid those orders, never this one.
+  // Without that listing the order is not placed.
+  std::vector<std::string> anteriores;
+  if (!mp.PagosAprobadosPorReferencia(referencia, anteriores)) {
+    LogError("Pago QR de la mesa " + std::to_string(mesa) + " no abierto: Mercado Pago no listó los pagos de la " +
+             "referencia " + referencia);
+    return R"({"error": true, "estado": "errorenviarpago"})";
+  }
   const std::string orden = mp.EnviarPagoQR(referencia, mesa, total, Currency());
   const std::string qr = mp.ObtenerQRCodigo(std::to_string(mesa));
   if (orden == "-1" || orden == "---" || qr.empty()) return R"({"error": true, "estado": "errorenviarpago"})";
-  MercadoPagoList().Agregar(mesa, total, referencia);
+  MercadoPagoList().Agregar(mesa, total, referencia, std::move(anteriores));
   return "{\"error\": false, \"estado\": " + JsonATexto(ordered_json(DireccionQRProxy(hilo, qr))) + "}";
 }
 

@@ -9,7 +9,11 @@
 // table's QR order, registers the pending payment and answers the proxied QR
 // image address; the query answers "pendiente" until the Mercado Pago
 // checker approved it, then "aprobado". A reference opened again answers
-// for its latest opening, which an earlier order's payment does not pay.
+// for its latest opening, which an earlier order's payment does not pay:
+// the approved payments listed under the reference before the order is
+// placed are the pending payment's earlier ones, which the checker passes
+// over (also after a restart forgot the earlier openings). Without that
+// listing the opening answers "errorenviarpago" and places no order.
 //
 // "cierrex" / "cierrez": the fiscal printer's daily closings, as one
 // synchronised call on the main thread (EnlacesServidor.CierreFiscal); an

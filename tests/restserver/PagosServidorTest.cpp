@@ -177,8 +177,10 @@ TEST_F(PagosServidor, UnaReferenciaUsadaOtraVezNoTomaElPagoDeLaOrdenAnterior) {
     Sql("DELETE FROM Pedidos; DELETE FROM PedidosItems");
     CrearPOS(7);
     PedidoDeMesa(7, {{"mila", 1, 100}});
-    mp_.Guion("GET", busqueda, {lista({pago(5001, 100)})});
+    // Each listing is scripted once the order is placed: the opening's own
+    // look at the reference finds nothing earlier.
     ASSERT_EQ(Post("abrirpagompqr", PagoQR(7, "7", "REF-1")).Json()["error"], false);
+    mp_.Guion("GET", busqueda, {lista({pago(5001, 100)})});
     {
       TMercadoPagoThread hilo;
       hilo.Start();
@@ -190,8 +192,8 @@ TEST_F(PagosServidor, UnaReferenciaUsadaOtraVezNoTomaElPagoDeLaOrdenAnterior) {
     // The table's next order, opened under the same reference.
     Sql("DELETE FROM Pedidos; DELETE FROM PedidosItems");
     PedidoDeMesa(7, {{"mila", 1, c.segundaOrden}});
-    mp_.Guion("GET", busqueda, std::vector<ordered_json>(3, lista(c.listados)));
     ASSERT_EQ(Post("abrirpagompqr", PagoQR(7, "7", "REF-1")).Json()["error"], false);
+    mp_.Guion("GET", busqueda, std::vector<ordered_json>(3, lista(c.listados)));
     EXPECT_EQ(Post("consultarpagompqr", PagoQR(7, "7", "REF-1")).Cuerpo, R"({"error": true, "estado": "pendiente"})");
     const size_t antes = mp_.Peticiones("GET", busqueda).size();
     {
@@ -205,6 +207,90 @@ TEST_F(PagosServidor, UnaReferenciaUsadaOtraVezNoTomaElPagoDeLaOrdenAnterior) {
     EXPECT_EQ(
         Post("consultarpagompqr", PagoQR(7, "7", "REF-1")).Cuerpo,
         c.idPago.empty() ? R"({"error": true, "estado": "pendiente"})" : R"({"error": false, "estado": "aprobado"})");
+  }
+  TiemposMercadoPago = {};
+}
+
+// The same after a restart: the process forgot the earlier order that took
+// the reference's payment 5001, and the table's next order, of the same
+// amount, is opened under the reference again. Mercado Pago still lists 5001
+// when the order is placed: it paid that earlier order, never this one, and
+// the new order waits for a payment of its own. Without a listing of the
+// reference the order is not placed.
+TEST_F(PagosServidor, TrasReiniciarUnaReferenciaUsadaOtraVezNoTomaElPagoYaListado) {
+  const auto pago = [](int id, double monto) {
+    return ordered_json{{"status", "approved"}, {"transaction_amount", monto}, {"id", id}};
+  };
+  const auto lista = [](const std::vector<ordered_json>& pagos) {
+    return MercadoPagoPrueba::Respuesta(200, {{"paging", {{"total", pagos.size()}}}, {"results", pagos}});
+  };
+  struct Caso {
+    const char* nombre;
+    std::vector<ordered_json> alAbrir;   // the reference's listing while the order is placed
+    std::vector<ordered_json> listados;  // the listing the checker reads afterwards
+    std::string respuesta;               // the opening's answer, "" the QR image
+    std::string item;                    // the pending item: state and payment id
+  };
+  const std::string sinListado = R"({"error": true, "estado": "errorenviarpago"})";
+  const Caso casos[] = {
+      {"solo el pago anterior", {lista({pago(5001, 100)})}, {pago(5001, 100)}, "", "0:"},
+      {"el anterior y uno nuevo", {lista({pago(5001, 100)})}, {pago(5001, 100), pago(5002, 100)}, "", "1:5002"},
+      {"sin pagos anteriores", {lista({})}, {pago(5002, 100)}, "", "1:5002"},
+      {"Mercado Pago no lista la referencia",
+       std::vector<ordered_json>(3, MercadoPagoPrueba::Respuesta(500, {{"message", "internal_error"}})),
+       {},
+       sinListado,
+       ""},
+  };
+  TiemposMercadoPago.PasadaPendientes = 5;
+  const std::string busqueda = "/v1/payments/search?external_reference=REF-1&";
+  std::vector<std::string> items;
+  const auto leer = [&] {
+    items.clear();
+    MercadoPagoList().ConBloqueo([&](auto& v) {
+      for (auto& i : v) items.push_back(std::to_string(i->Estado) + ":" + i->IdPago);
+    });
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    mp_.Reiniciar();
+    CrearPOS(7);
+    // The restart: the new process lists no earlier item of the reference.
+    MercadoPagoList().ConBloqueo([](auto& v) { v.clear(); });
+    Sql("DELETE FROM Pedidos; DELETE FROM PedidosItems");
+    PedidoDeMesa(7, {{"mila", 1, 100}});
+    mp_.Guion("GET", busqueda, c.alAbrir);
+    const auto r = Post("abrirpagompqr", PagoQR(7, "7", "REF-1"));
+    if (!c.respuesta.empty()) {
+      EXPECT_EQ(r.Cuerpo, c.respuesta);
+      EXPECT_TRUE(mp_.Peticiones("PUT", "/instore/").empty()) << "no order placed";
+      leer();
+      EXPECT_TRUE(items.empty());
+      EXPECT_EQ(Post("consultarpagompqr", PagoQR(7, "7", "REF-1")).Cuerpo,
+                R"({"error": true, "estado": "errornoencontrado"})");
+      continue;
+    }
+    ASSERT_EQ(r.Json()["error"], false) << r.Cuerpo;
+    mp_.Guion("GET", busqueda, std::vector<ordered_json>(3, lista(c.listados)));
+    const size_t antes = mp_.Peticiones("GET", busqueda).size();
+    {
+      // A fresh checker, as the restarted program starts it.
+      TMercadoPagoThread hilo;
+      hilo.Start();
+      // Three passes, or the item approved.
+      Esperar(
+          [&] {
+            leer();
+            return (!items.empty() && items.back() != "0:") || mp_.Peticiones("GET", busqueda).size() >= antes + 3;
+          },
+          std::chrono::seconds(10));
+      hilo.TerminarYEsperar();
+    }
+    leer();
+    EXPECT_EQ(items, std::vector<std::string>{c.item});
+    EXPECT_EQ(
+        Post("consultarpagompqr", PagoQR(7, "7", "REF-1")).Cuerpo,
+        c.item == "0:" ? R"({"error": true, "estado": "pendiente"})" : R"({"error": false, "estado": "aprobado"})");
   }
   TiemposMercadoPago = {};
 }
