@@ -152,11 +152,28 @@ class FinDeTrabajo {
 
 constexpr int32_t kIdRenglonIntereses = 2147483647;
 
+// The INSERT `s` ("?" markers bound in column order) with the column
+// ipuntosfidelizacion given by `expresion` (with its own bound values),
+// read inside the transaction: no row when it is not above 0.
+TSentenciaSQL ConPuntosLeidos(TSentenciaSQL s, const std::string& expresion, const std::vector<TValor>& valores) {
+  const std::string separador = ") VALUES (";
+  const size_t marcas = s.Texto.find(separador);
+  if (marcas == std::string::npos || s.Texto.back() != ')')
+    throw Exception("No se pudieron guardar los puntos de fidelización: sentencia inválida.");
+  const size_t desde = marcas + separador.size();
+  s.Texto = s.Texto.substr(0, marcas) + ",ipuntosfidelizacion) SELECT " +
+            s.Texto.substr(desde, s.Texto.size() - 1 - desde) + ",p FROM (SELECT " + expresion + " AS p) WHERE p > 0";
+  for (const TValor& v : valores) s.Parametros.emplace_back(static_cast<int>(s.Parametros.size()) + 1, v);
+  return s;
+}
+
+}  // namespace
+
 // The local table of the loyalty movements: the cloud's model list does not
 // name it, so the first sale that earns points makes it, from the row
 // class's own layout. Raises when it cannot be made: the voucher is not
 // stored without its points.
-void AsegurarTablaMovpuntos() {
+void TCobrarVenta::AsegurarTablaMovpuntos() {
   if (ExisteTabla("Movpuntos")) return;
   std::string sql, error;
   TMovpuntos::ObtenerSQLCreateTable(sql);
@@ -166,8 +183,6 @@ void AsegurarTablaMovpuntos() {
     throw Exception("No se pudieron guardar los puntos de fidelización. Error: " + error);
   TMovpuntos::ListaColumnas().Refrescar();
 }
-
-}  // namespace
 
 std::atomic<bool> DocumentoEnCurso{false};
 
@@ -974,12 +989,15 @@ void TCobrarVenta::GuardarPuntosFidelizacion() {
   m.idmovimiento = IdVenta;
   m.stipo = std::string("V");
   m.isumaresta = Currency::FromInt(TipoVenta == TTipoVenta::tvVenta ? 1 : -1);
-  m.ipuntosfidelizacion = PuntosFidelizacion;
+  if (!puntosDevueltos_) m.ipuntosfidelizacion = PuntosFidelizacion;
   m.soperadorcreacion = ExtraerUsuario(LocalPOS.lastuser);
   m.fcreacion = fechaMovPuntos_;
   m.insertedon = fechaMovPuntos_;
-  transaccion_.Agregar(m.ObtenerSentenciaInsert(false), "Movpuntos",
-                       "No se pudieron guardar los puntos de fidelización. Error: ");
+  TSentenciaSQL s = m.ObtenerSentenciaInsert(false);
+  // A credit note of a stored sale takes back what is left of that sale's
+  // points, as its header does.
+  if (puntosDevueltos_) s = ConPuntosLeidos(std::move(s), puntosDevueltos_->Expresion, puntosDevueltos_->Valores);
+  transaccion_.Agregar(std::move(s), "Movpuntos", "No se pudieron guardar los puntos de fidelización. Error: ");
 }
 
 bool TCobrarVenta::EsClienteEventual() {

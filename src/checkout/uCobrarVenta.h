@@ -393,6 +393,9 @@ class TCobrarVenta {
   // when missing. The movement stays pending until the synchronisation
   // uploads it.
   void GuardarPuntosFidelizacion();
+  // The local table of the loyalty movements, made when missing. Raises
+  // when it cannot be made.
+  static void AsegurarTablaMovpuntos();
   bool EsClienteEventual();
   void CargarRenglonesDesdeItems(TDataSet& Items);
   // The stored sale IdVenta takes the number, customer, type and (Argentine
@@ -557,6 +560,20 @@ class TCobrarVenta {
   // This sale's loyalty movement (id, sale, creation time), kept for a
   // transaction tried again.
   std::string idMovPuntos_, idVentaMovPuntos_, fechaMovPuntos_;
+  // A credit note of a stored sale: the points it takes back, as the
+  // expression its header and movement read inside the voucher's
+  // transaction, with its bound values (PuntosDeLaVentaDevuelta).
+  struct TPuntosDevueltos {
+    std::string Expresion;
+    std::vector<TValor> Valores;
+  };
+  std::optional<TPuntosDevueltos> puntosDevueltos_;
+  // The loyalty points a line's product gives per unit, as stored now (0
+  // when none or the product is not found).
+  static double PuntosPorUnidad(const std::string& idProducto);
+  // For a credit note of a stored sale, PuntosFidelizacion and
+  // puntosDevueltos_ take the points the returned lines earned on that sale.
+  void PuntosDeLaVentaDevuelta();
   // False while CerrarFactura issues the vouchers of an exchange.
   bool puntosDelCierre_ = true;
   bool cambioVentaEmitida_ = false;

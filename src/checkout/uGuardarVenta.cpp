@@ -11,6 +11,7 @@
 // stock changes only after the commit.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 
 #include "checkout/uCobrarVenta.h"
@@ -222,6 +223,83 @@ void TCobrarVenta::EscribirVenta(bool ConImportes, bool ConPuntos, const TSenten
   }
 }
 
+double TCobrarVenta::PuntosPorUnidad(const std::string& idProducto) {
+  const auto f = LeerFilasComprobante("Productos", "SELECT iPuntosFidelizacion FROM Productos WHERE id = ?",
+                                      {TParametroSQL(1, TValor::Texto(idProducto))});
+  if (f.empty()) return 0;
+  return f[0][0].tipo() == TValor::Tipo::Entero ? static_cast<double>(f[0][0].entero())
+         : f[0][0].tipo() == TValor::Tipo::Real ? std::trunc(f[0][0].real())
+                                                : 0;
+}
+
+// A credit note of a stored sale takes back what that sale earned for the
+// goods returned, not what the products give today (they may give more or
+// less than then, or the sale may have earned nothing): the sale's points
+// (its iPuntosFidelizacion) shared among the units it sold by what each
+// product gives now, by units alone when none gives any, for the units
+// returned (at most those sold of each product, each line's quantity
+// rounded to whole units as the sale rounds it), rounded to whole points.
+// The share is never more than the sale's points less what its earlier
+// credit notes took back: the header and the movement read that remainder
+// in their own statements, inside the voucher's transaction, so two notes
+// of one sale stored at once never both take the same points back. A note
+// that names no stored sale keeps the products' points.
+void TCobrarVenta::PuntosDeLaVentaDevuelta() {
+  const char* const columnas =
+      "SELECT id, idTipoDoc, CAST(idPV AS INTEGER), CAST(idNumDoc AS INTEGER), iPuntosFidelizacion FROM Ventas ";
+  const char* const deVenta = " AND IFNULL(CAST(iAplicStock AS INTEGER), -1) <> 1 AND DeletedOn IS NULL";
+  std::vector<std::vector<TValor>> venta;
+  if (!NCIdVenta.empty())
+    venta = LeerFilasComprobante("Ventas", std::string(columnas) + "WHERE id = ?" + deVenta,
+                                 {TParametroSQL(1, TValor::Texto(NCIdVenta))});
+  else if (!NCTipoDoc.empty() && NCNumero > 0)
+    venta = LeerFilasComprobante(
+        "Ventas", std::string(columnas) + "WHERE idTipoDoc = ? AND idPV = ? AND idNumDoc = ?" + deVenta + " LIMIT 1",
+        {TParametroSQL(1, TValor::Texto(NCTipoDoc)), TParametroSQL(2, TValor::Entero(NCPuntoVenta)),
+         TParametroSQL(3, TValor::Entero(NCNumero))});
+  if (venta.empty()) return;
+  const std::vector<TValor>& f = venta[0];
+  const int64_t ganados = std::clamp<int64_t>(EnteroDeBase(f[4]).value_or(0), 0, 2147483647);
+
+  // Whole units of each product, sold and returned.
+  std::map<std::string, int64_t> vendidas, devueltas;
+  const auto unidades = [](double cantidad) {
+    return std::fabs(cantidad) < 1e15 ? static_cast<int64_t>(std::llround(cantidad)) : int64_t{0};
+  };
+  for (const auto& item : LeerFilasComprobante("VentasItems",
+                                               "SELECT idProducto, rCantidad FROM VentasItems "
+                                               "WHERE idVenta = ? AND DeletedOn IS NULL",
+                                               {TParametroSQL(1, f[0])}))
+    if (const std::string id = Texto(item[0]); !id.empty()) vendidas[id] += unidades(Moneda(item[1]).ToDouble());
+  TkbmMemTable& r = *dsRenglones;
+  for (r.First(); !r.Eof(); r.Next())
+    if (const std::string id = r.FieldByName("idProducto").AsString(); vendidas.count(id))
+      devueltas[id] += unidades(r.FieldByName("rCantidad").AsFloat());
+  long double total = 0, devuelto = 0;
+  for (const bool porUnidades : {false, true}) {
+    total = devuelto = 0;
+    for (const auto& [id, vendido] : vendidas) {
+      if (vendido <= 0) continue;
+      const long double peso = porUnidades ? 1.0L : static_cast<long double>(PuntosPorUnidad(id));
+      if (!(peso > 0)) continue;
+      total += peso * static_cast<long double>(vendido);
+      devuelto += peso * static_cast<long double>(std::clamp<int64_t>(devueltas[id], 0, vendido));
+    }
+    if (total > 0) break;
+  }
+  const int64_t parte =
+      total > 0 ? std::clamp<int64_t>(std::llround(static_cast<long double>(ganados) * devuelto / total), 0, ganados)
+                : 0;
+  PuntosFidelizacion = static_cast<int32_t>(parte);
+  AsegurarTablaMovpuntos();
+  puntosDevueltos_ = TPuntosDevueltos{
+      "MAX(0, MIN(?, IFNULL((SELECT CAST(iPuntosFidelizacion AS INTEGER) FROM Ventas WHERE id = ?), 0) - "
+      "IFNULL((SELECT SUM(CAST(m.ipuntosfidelizacion AS INTEGER)) FROM Movpuntos m JOIN Ventas n ON n.id = "
+      "m.idmovimiento WHERE n.idNCTipoDoc = ? AND CAST(n.idNCPV AS INTEGER) = ? AND CAST(n.idNCNumDoc AS INTEGER) = "
+      "? AND m.isumaresta < 0), 0)))",
+      {TValor::Entero(parte), f[0], f[1], f[2], f[3]}};
+}
+
 void TCobrarVenta::EmpezarComprobante() {
   // A voucher starts its own transaction: anything left of an earlier,
   // failed attempt goes.
@@ -325,6 +403,7 @@ void TCobrarVenta::AgregarFilaVenta() {
 
   LogTiempo("TVentas Fidelizacion");
   PuntosFidelizacion = 0;
+  puntosDevueltos_.reset();
   if (LocalPOS.bUsarFidelizacion && Campo(dsClientes, "bFidelizar") == "T") {
     // Points per unit read from the database, whatever the screen's copy
     // of the products is doing. The count is kept in the range of the
@@ -336,12 +415,7 @@ void TCobrarVenta::AgregarFilaVenta() {
     TkbmMemTable& r = *dsRenglones;
     for (r.First(); !r.Eof(); r.Next()) {
       const std::string idProducto = r.FieldByName("idProducto").AsString();
-      const auto f = LeerFilasComprobante("Productos", "SELECT iPuntosFidelizacion FROM Productos WHERE id = ?",
-                                          {TParametroSQL(1, TValor::Texto(idProducto))});
-      if (f.empty()) continue;
-      const double puntos = f[0][0].tipo() == TValor::Tipo::Entero ? static_cast<double>(f[0][0].entero())
-                            : f[0][0].tipo() == TValor::Tipo::Real ? std::trunc(f[0][0].real())
-                                                                   : 0;
+      const double puntos = PuntosPorUnidad(idProducto);
       if (!(puntos > 0)) continue;
       total += std::round(r.FieldByName("rCantidad").AsFloat()) * puntos;
       if (!(std::fabs(total) <= kMaxPuntos)) {
@@ -352,6 +426,7 @@ void TCobrarVenta::AgregarFilaVenta() {
       }
     }
     PuntosFidelizacion = static_cast<int32_t>(total);
+    if (TipoVenta == TTipoVenta::tvNC) PuntosDeLaVentaDevuelta();
   }
   // The caller's points, when it gives them, are the sale's.
   if (ColumnasVentaDadas)
@@ -360,8 +435,12 @@ void TCobrarVenta::AgregarFilaVenta() {
         const auto n = valor.EsNulo() ? std::optional<int64_t>(0) : EnteroDeBase(valor);
         if (!n || *n < 0 || *n > 2147483647) throw Exception("Valor inválido para ipuntosfidelizacion");
         PuntosFidelizacion = static_cast<int32_t>(*n);
+        puntosDevueltos_.reset();
       }
-  v.ipuntosfidelizacion = (PuntosFidelizacion < 1 || MontoGiftCard > Currency()) ? 0 : PuntosFidelizacion;
+  if (PuntosFidelizacion < 1 || MontoGiftCard > Currency()) puntosDevueltos_.reset();
+  // A credit note of a stored sale writes what its statement reads (below).
+  if (!puntosDevueltos_)
+    v.ipuntosfidelizacion = (PuntosFidelizacion < 1 || MontoGiftCard > Currency()) ? 0 : PuntosFidelizacion;
   v.scondventa = CondicionVenta;
   v.scondpago = CondicionPago;
   v.banulado = std::string("F");
@@ -377,6 +456,8 @@ void TCobrarVenta::AgregarFilaVenta() {
   if (AMinusculas(RecortarBlancos(LocalPOS.sPais)) == "panama") v.scufe = CUFE;
   LogTiempo("TVentas Agregar Registro");
   TSentenciaSQL s = ConColumnasDadas(v.ObtenerSentenciaInsert(false), ColumnasVentaDadas);
+  if (puntosDevueltos_)
+    s = ConColumnaLeida(std::move(s), "ipuntosfidelizacion", puntosDevueltos_->Expresion, puntosDevueltos_->Valores);
   if (NumerarEnTransaccion)
     s = ConColumnaLeida(std::move(s), "idnumdoc",
                         "(SELECT COALESCE(MAX(CAST(idNumDoc AS INTEGER)), 0) + 1 FROM Ventas WHERE idPV = ? AND "

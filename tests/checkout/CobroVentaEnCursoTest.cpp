@@ -9,9 +9,12 @@
 #include "checkout/CobroPrueba.h"
 #include "checkout/uCobroVentaEnCurso.h"
 #include "core/uFormatosMoneda.h"
+#include "data/uEjecutarQuery.h"
 #include "entities/sales/Giftcards.h"
 #include "platform/Exception.h"
+#include "sale/uCargarVentaGuardada.h"
 #include "sale/uEnlacesVenta.h"
+#include "sale/uRengVentas.h"
 #include "sale/uVentaEnCurso.h"
 
 namespace {
@@ -326,6 +329,107 @@ TEST_F(CobroVentaEnCurso, UnPedidoEnviadoPorLANNoSeCobraEnEstaEstacion) {
     EXPECT_EQ(Cuenta("Ventas"), 0);
     EXPECT_EQ(renglones.RecordCount(), 1);
     EXPECT_TRUE(habilitada.back());
+  }
+}
+
+// A return made from a stored sale (its items loaded into the sale in
+// credit-note mode, the quantities the customer brings back) takes back the
+// points that sale earned for what comes back, whatever the products give
+// today: 3 units of P1 at 10 points and 2 of P2 at 5 earned 40. The points
+// are shared among the sale's units by what each product gives today (by
+// units when none gives any), and the returns of one sale never take back
+// more than it earned; a sale paid with a gift card earned none, and its
+// return takes none.
+TEST_F(CobroVentaEnCurso, UnaDevolucionQuitaLosPuntosQueLaVentaSumo) {
+  LocalPOS.bUsarFidelizacion = true;
+  struct Caso {
+    const char* nombre;
+    bool conGiftCard;        // the sale's 100 of 500 paid with a gift card
+    int puntosP1, puntosP2;  // what the products give when the goods come back
+    // Each return: product and units brought back (none: the whole sale).
+    std::vector<std::vector<std::pair<std::string, int>>> devoluciones;
+    std::vector<int> puntos;  // signed points of the sale and each return
+  };
+  const Caso casos[] = {
+      {"puntos duplicados desde la venta", false, 20, 10, {{}}, {40, -40}},
+      {"puntos bajados desde la venta", false, 1, 0, {{}}, {40, -40}},
+      {"los productos ya no dan puntos", false, 0, 0, {{}}, {40, -40}},
+      {"devolución parcial con puntos duplicados", false, 20, 10, {{{"P1", 1}}}, {40, -10}},
+      {"dos devoluciones no quitan más de lo sumado", false, 10, 5, {{{"P1", 2}}, {}}, {40, -20, -20}},
+      {"la venta pagada con gift card no sumó", true, 10, 5, {{}}, {0, 0}},
+  };
+  bool conGiftCard = false;
+  EnlacesCobro.MostrarFormCobrar = [&](TCobrarVenta&, TFormCobrar& f) {
+    f.MontoGiftCard = conGiftCard ? Pesos(100) : Currency();
+    Efectivo((f.TotalACobrar - f.MontoGiftCard).ToDouble());
+    return true;
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    Sql("DELETE FROM Ventas; DELETE FROM VentasItems; DELETE FROM Ventasstock; DELETE FROM MovCaja;"
+        "DROP TABLE IF EXISTS Movpuntos;"
+        "UPDATE Productos SET iPuntosFidelizacion = 10 WHERE id = 'P1';"
+        "UPDATE Productos SET iPuntosFidelizacion = 5 WHERE id = 'P2';");
+    mensajes.clear();
+    renglones.EmptyDataSet();
+    ListaTarjetas.clear();
+    venta = std::make_unique<TVentaEnCurso>(productos, renglones);
+    Linea(1, "P1", "R", 3, 300);
+    Linea(2, "P2", "P", 2, 200);
+    conGiftCard = caso.conGiftCard;
+    TVentaACobrar c = Pedido();
+    ASSERT_TRUE(CobrarVentaEnCurso(c));
+    conGiftCard = false;
+    ASSERT_EQ(Cuenta("Ventas"), 1);
+    const std::string idVenta = Valor("SELECT id FROM Ventas");
+    const std::string tipo = Valor("SELECT idTipoDoc FROM Ventas");
+    const int pv = std::stoi(Valor("SELECT CAST(idPV AS INTEGER) FROM Ventas"));
+    const int numero = std::stoi(Valor("SELECT CAST(idNumDoc AS INTEGER) FROM Ventas"));
+
+    Sql("UPDATE Productos SET iPuntosFidelizacion = " + std::to_string(caso.puntosP1) +
+        " WHERE id = 'P1'; UPDATE Productos SET iPuntosFidelizacion = " + std::to_string(caso.puntosP2) +
+        " WHERE id = 'P2';");
+    for (const auto& devuelto : caso.devoluciones) {
+      ListaTarjetas.clear();
+      venta = std::make_unique<TVentaEnCurso>(productos, renglones);
+      venta->TipoVentaActual = TTipoVenta::tvNC;
+      venta->NCIdVenta = idVenta;
+      venta->NCTipoDoc = tipo;
+      venta->NCPuntoVenta = pv;
+      venta->NCNumero = numero;
+      // The items the customer brings back; the others were taken out.
+      std::string sql =
+          "SELECT idProducto, rCantidad, rPrecioU, rNeto, rPorcIVA, rDescuentos, rPromociones, rTotal, rImpuestos "
+          "FROM VentasItems WHERE idVenta = :idVenta";
+      if (!devuelto.empty()) {
+        sql += " AND idProducto IN (''";
+        for (const auto& [producto, unidades] : devuelto) sql += ", '" + producto + "'";
+        sql += ")";
+      }
+      TkbmMemTable items;
+      CargarQueryDesdeFS(sql + " ORDER BY idNumLinea", {TParametroSQL("idVenta", TValor::Texto(idVenta))}, items);
+      ASSERT_EQ(CargarRenglonesDesdeVenta(*venta, items, &clientes), devuelto.empty() ? 2 : 1);
+      for (const auto& [producto, unidades] : devuelto)
+        for (TRengVentas* l : venta->Renglones())
+          if (l->idProducto == producto) l->SetQuantity(Currency::FromInt(unidades));
+      TVentaACobrar nc = Pedido();
+      ASSERT_TRUE(CobrarVentaEnCurso(nc));
+    }
+    EXPECT_TRUE(mensajes.empty()) << mensajes.front();
+    // Each voucher's row tells the points it moved; a movement stands for
+    // each voucher that moved some.
+    std::vector<int> enComprobantes, movidos, movimientos;
+    for (const std::string& p : Filas("SELECT CAST(iPuntosFidelizacion AS INTEGER) * -CAST(iAplicStock AS INTEGER) "
+                                      "FROM Ventas ORDER BY rowid"))
+      enComprobantes.push_back(std::stoi(p));
+    EXPECT_EQ(enComprobantes, caso.puntos);
+    for (int p : caso.puntos)
+      if (p != 0) movidos.push_back(p);
+    if (Valor("SELECT count(*) FROM sqlite_master WHERE name = 'Movpuntos'") == "1")
+      for (const std::string& m :
+           Filas("SELECT CAST(isumaresta * ipuntosfidelizacion AS INTEGER) FROM Movpuntos ORDER BY rowid"))
+        movimientos.push_back(std::stoi(m));
+    EXPECT_EQ(movimientos, movidos);
   }
 }
 
