@@ -1,9 +1,10 @@
 #include "fiscal/uComprobantesFiscales.h"
 
+#include "checkout/uSumaIVA.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosMoneda.h"
-#include "platform/Exception.h"
 #include "entities/company/uContextoPOSDatos.h"
+#include "platform/Exception.h"
 #include "platform/TextoAscii.h"
 #include "printing/uImpresion.h"
 
@@ -72,9 +73,33 @@ TTomaRutinaFiscal::TTomaRutinaFiscal() {
 }
 
 void TTotalesTransparencia::Sumar(const TRenglonComprobante& r, Currency impuestoInterno) {
-  const Currency neto = r.rNeto - r.rDescuentos - r.rPromociones;
-  if (r.rPorcIVA > Currency()) IVA += neto * r.rPorcIVA / Currency::FromInt(100);
-  if (impuestoInterno > Currency()) ImpuestosInternos += impuestoInterno * r.rCantidad;
+  const Currency base = r.rNeto - r.rDescuentos - r.rPromociones;
+  const Currency interno = impuestoInterno * r.rCantidad;
+  if (impuestoInterno > Currency()) ImpuestosInternos += interno;
+  internos_ += interno;
+  iibb_ += r.rIIBB;
+  percepcion_ += r.rPercepcionIVA;
+  // What the line charges at its rate; a returned line keeps its base
+  // positive and its total negative.
+  Currency importe = r.rTotal < Currency() && base > Currency() ? -r.rTotal : r.rTotal;
+  importe -= r.rIIBB + r.rPercepcionIVA + interno;
+  if (r.rPorcIVA == Currency() && r.bIVAExento) {
+    exento_ += importe;
+    return;
+  }
+  const double alicuota = r.rPorcIVA > Currency() ? r.rPorcIVA.ToDouble() : 0;
+  importes_[alicuota] += importe;
+  bases_[alicuota] += base;
+}
+
+Currency TTotalesTransparencia::IVA() const {
+  Currency sobrante, iva;
+  for (const auto& [a, importe] :
+       ImportesAlicuotaEnCentavos(importes_, {exento_, internos_, iibb_, percepcion_}, sobrante)) {
+    const Currency base = bases_.at(a);
+    if (a > 0 && base > Currency()) iva += BaseEIVAEnCentavos(importe, a, base, LocalPOS.bUsarPrecioNeto).second;
+  }
+  return iva;
 }
 
 std::pair<std::string, std::string> LineasTransparencia(const TTotalesTransparencia& t, int32_t ancho,
@@ -84,7 +109,7 @@ std::pair<std::string, std::string> LineasTransparencia(const TTotalesTransparen
     return convertir ? RellenarLinea(ConvertirACodigoImpresora(etiqueta), ConvertirACodigoImpresora(monto), ancho)
                      : RellenarLinea(etiqueta, monto, ancho);
   };
-  return {linea("IVA CONTENIDO:", t.IVA), linea("OTROS IMP. NAC. INDIRECTOS:", t.ImpuestosInternos)};
+  return {linea("IVA CONTENIDO:", t.IVA()), linea("OTROS IMP. NAC. INDIRECTOS:", t.ImpuestosInternos)};
 }
 
 std::string TextoVendedorFiscal(const TDatosComprobante& d) {

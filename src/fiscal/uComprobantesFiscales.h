@@ -10,6 +10,7 @@
 // so a routine running on the print thread never reads a table the main
 // thread changes meanwhile. Amounts stay Currency to the driver.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -60,10 +61,21 @@ bool HayClienteFiscal(const TDatosComprobante& d);
 
 // The VAT and internal-tax totals of the transparency lines.
 struct TTotalesTransparencia {
-  Currency IVA, ImpuestosInternos;
-  // Adds one line: (rNeto − rDescuentos − rPromociones) × rPorcIVA / 100
-  // when the rate is above 0, and the internal tax × rCantidad when above 0.
+  Currency ImpuestosInternos;
+  // Adds one line: its amount under its VAT rate (what it charges besides
+  // its IIBB, VAT perception and internal tax; a returned line's as a sold
+  // one's) with its base (rNeto − rDescuentos − rPromociones), an exempt
+  // line's amount apart; and the internal tax × rCantidad when above 0.
   void Sumar(const TRenglonComprobante& r, Currency impuestoInterno);
+  // The VAT the voucher contains, as the e-invoice and the ticket declare
+  // it: every rate's amount in cents (the cent the parts' rounding leaves
+  // over on the largest rate), its VAT taken out of it at the rate; the
+  // rates above 0 with a base above 0 summed.
+  Currency IVA() const;
+
+ private:
+  std::map<double, Currency> importes_, bases_;
+  Currency exento_, internos_, iibb_, percepcion_;
 };
 // "IVA CONTENIDO:" and "OTROS IMP. NAC. INDIRECTOS:" each with its amount
 // (money format and symbol) right-aligned to `ancho`; with `convertir` the

@@ -23,6 +23,7 @@
 #include "fiscal/uTiemposFiscales.h"
 #include "printing/uEnlacesImpresion.h"
 #include "printing/uImprimirCobro.h"
+#include "sale/uRengVentas.h"
 #include "support/AplicacionPrueba.h"
 #include "support/ControladorFiscalPrueba.h"
 
@@ -85,6 +86,66 @@ TEST_F(CobroFiscal, NotaDeCreditoEpsonConElComprobanteAcreditado) {
   EXPECT_EQ(apertura[0].at(11), "082-00003-00000025");
   EXPECT_EQ(Filas("SELECT idTipoDoc, idNumDoc FROM Ventas"), std::vector<std::string>{"NCB|25"});
   EXPECT_TRUE(Campos(ext, "0D07").empty());
+}
+
+// An invoice B's transparency closing states the VAT the sale charges, in
+// cents: each rate's amount taken apart at its rate, as the e-invoice and
+// the ticket declare it. The lines come from the sale's own arithmetic, so
+// their nets are kept at two decimals and their VAT is what each line
+// charges above its net (100.00 at 21 %: net 82.64, VAT 17.36, not
+// 82.64 x 21 % = 17.3544).
+TEST_F(CobroFiscal, LaFacturaBDeclaraElIVAQueCobraLaVenta) {
+  struct Renglon {
+    double cantidad, precio, iva, descuento = 0;
+  };
+  struct Caso {
+    const char* nombre;
+    std::vector<Renglon> renglones;
+    const char* iva;
+  };
+  const std::vector<Caso> casos = {
+      {"100 al 21 %", {{1, 100, 21}}, "$17.36"},
+      {"tres renglones de 10 al 21 %", {{1, 10, 21}, {1, 10, 21}, {1, 10, 21}}, "$5.21"},
+      {"dos alícuotas y un descuento", {{3, 33.33, 21}, {2, 55.25, 10.5, 10}, {1, 7.77, 21}}, "$28.15"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    renglones.EmptyTable();
+    ListaTarjetas.clear();
+    ImpresoraExt ext({R"({"return code":"0000","fields":["","","","","","31"]})"});
+    LocalPOS.IPImpresora = ext.Direccion();
+    Currency total;
+    int id = 0;
+    for (const Renglon& r : caso.renglones) {
+      TEntradaRenglon e;
+      e.Q = Pesos(r.cantidad);
+      e.P = Pesos(r.precio);
+      e.IVA = Pesos(r.iva);
+      e.D = Pesos(r.descuento);
+      const TImportesRenglon i = CalcularImportesRenglon(e);
+      renglones.Append();
+      renglones.FieldByName("idRenglon").SetAsInteger(++id);
+      renglones.FieldByName("idProducto").SetAsString("P2");
+      renglones.FieldByName("sNombre").SetAsString("Producto P2");
+      renglones.FieldByName("sTipoProducto").SetAsString("P");
+      renglones.FieldByName("rCantidad").SetAsCurrency(e.Q);
+      renglones.FieldByName("rPrecioU").SetAsCurrency(e.P);
+      renglones.FieldByName("rNeto").SetAsCurrency(i.rNeto);
+      renglones.FieldByName("rImpuestos").SetAsCurrency(i.rImpuestos);
+      renglones.FieldByName("rTotal").SetAsCurrency(i.rTotal);
+      renglones.FieldByName("rDescuentos").SetAsCurrency(i.rDescuentos);
+      renglones.FieldByName("rPromociones").SetAsCurrency(i.rPromociones);
+      renglones.FieldByName("rPorcIVA").SetAsCurrency(e.IVA);
+      renglones.Post();
+      total += i.rTotal;
+    }
+    Efectivo(total.ToDouble());
+    auto c = Cobro();
+    ASSERT_TRUE(c->CerrarFactura()) << (mensajes.empty() ? "" : mensajes.back());
+    const auto cierre = Campos(ext, "0B06");
+    ASSERT_EQ(cierre.size(), 1u);
+    EXPECT_EQ(cierre[0].at(3), RellenarLinea("IVA CONTENIDO:", caso.iva, 40));
+  }
 }
 
 TEST_F(CobroFiscal, ComprobanteRechazadoNoSeGuarda) {
