@@ -122,7 +122,13 @@ int32_t Emitir(TImpresoraFiscalTM900& tm, const TDatosComprobante& d, bool notaC
     else
       tm.DescuentoTiqueFactura(descripcion, monto, tasa, 0, codigoIVA);
   };
-  if (descuentoGeneral != Currency()) descuento("DESCUENTO GENERAL", descuentoGeneral, Currency());
+  // A refused general discount stops here: a credit note has no payment
+  // whose check would catch it, so it would close for the amount without
+  // its discount.
+  if (descuentoGeneral != Currency()) {
+    descuento("DESCUENTO GENERAL", descuentoGeneral, Currency());
+    if (tm.Error) throw Exception("No se puede imprimir comprobante. Error en descuento general: \n" + tm.ErrorText);
+  }
   for (const TrecPromociones& p : promociones) {
     descuento(p.Leyenda, p.Monto, Currency::FromDouble(p.PorcIVA));
     if (tm.Error)

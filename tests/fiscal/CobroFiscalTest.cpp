@@ -163,6 +163,53 @@ TEST_F(CobroFiscal, ComprobanteRechazadoNoSeGuarda) {
   EXPECT_EQ(Campos(ext, "0B07").size(), 1u);
 }
 
+// The printer refuses the general discount of a credit note or an invoice:
+// nothing more goes out (no payment, no close, so no voucher is left closed
+// for the amount without its discount), the document is cancelled, the
+// checkout shows the reason and stores nothing.
+TEST_F(CobroFiscal, DescuentoGeneralRechazadoNoCierraElComprobante) {
+  struct Caso {
+    const char* nombre;
+    TTipoVenta tipo;
+    double cantidad;
+    const char *descuento, *cierre, *cancelacion;
+  };
+  const std::vector<Caso> casos = {
+      {"nota de crédito", TTipoVenta::tvNC, -1, "0D04", "0D06", "0D07"},
+      {"factura", TTipoVenta::tvVenta, 1, "0B04", "0B06", "0B07"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    renglones.EmptyTable();
+    ListaTarjetas.clear();
+    mensajes.clear();
+    // Open and the line accepted, the discount refused, the rest accepted.
+    ImpresoraExt ext(
+        {kOk, kOk, R"({"return code":"0102"})", R"({"return code":"0000","fields":["","","","","","25"]})"});
+    LocalPOS.IPImpresora = ext.Direccion();
+    Linea(1, "P2", "P", caso.cantidad, 100 * caso.cantidad);
+    renglones.Edit();
+    renglones.FieldByName("rDescuentos").SetAsFloat(10);
+    renglones.FieldByName("rTotal").SetAsFloat((100 - 12.1) * caso.cantidad);
+    renglones.Post();
+    Efectivo((100 - 12.1) * caso.cantidad);
+    auto c = Cobro(caso.tipo);
+    if (caso.tipo == TTipoVenta::tvNC) {
+      c->NCTipoDoc = "FCB";
+      c->NCPuntoVenta = 3;
+      c->NCNumero = 25;
+    }
+    EXPECT_FALSE(c->CerrarFactura());
+    ASSERT_EQ(Campos(ext, caso.descuento).size(), 1u);
+    EXPECT_TRUE(Campos(ext, "0B05").empty()) << "a payment went out after the refusal";
+    EXPECT_TRUE(Campos(ext, caso.cierre).empty()) << "the printer closed the voucher without its discount";
+    EXPECT_EQ(Campos(ext, caso.cancelacion).size(), 1u);
+    ASSERT_FALSE(mensajes.empty());
+    EXPECT_NE(mensajes.back().find("Error en descuento general"), std::string::npos) << mensajes.back();
+    EXPECT_EQ(Cuenta("Ventas"), 0);
+  }
+}
+
 TEST_F(CobroFiscal, ImpresionManualYOcupada) {
   Linea(1, "P2", "P", 1, 100);
   Efectivo(100);
