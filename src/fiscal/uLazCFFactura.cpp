@@ -264,12 +264,12 @@ int32_t TLazCF::TF_Close(const std::string& Texto1, const std::string& Texto2, c
       case cfMarcaBematech:
         EnviarComando("\"", {});
         Pausa();
-        n = GetNroTicket();
+        n = NumeroTrasCierre([this] { return GetNroTicket(); });
         break;
       case cfMarcaBixolon:
         EnviarComando("101", {});
         Pausa();
-        n = GetNroTicket();
+        n = NumeroTrasCierre([this] { return GetNroTicket(); });
         break;
       case cfMarcaFiscat:
         TF_Pago("EFECTIVO", false, Currency());
@@ -420,13 +420,13 @@ int32_t TLazCF::NC_Close(const std::string& Texto1, const std::string& Texto2, c
         EsperarMs(300);
         EnviarComando("\"");
         Pausa();
-        n = GetNroNotaCredito();
+        n = NumeroTrasCierre([this] { return GetNroNotaCredito(); });
         break;
       case cfMarcaBixolon:
         FCampos.clear();
         EnviarComando("101");
         Pausa();
-        n = GetNroNotaCredito();
+        n = NumeroTrasCierre([this] { return GetNroNotaCredito(); });
         break;
       case cfMarcaFiscat:
         TF_Pago("EFECTIVO", false, Currency());

@@ -236,7 +236,7 @@ int32_t TLazCF::Tic_Close(const std::string& Texto1, const std::string& Texto2, 
       case cfMarcaBematech:
         EnviarComando("\"", {});
         Pausa();
-        n = GetNroTicket();
+        n = NumeroTrasCierre([this] { return GetNroTicket(); });
         break;
       case cfMarcaFiscat: EnviarComando(HexFiscat("0038"), {}); break;
       case cfMarcaCOM:

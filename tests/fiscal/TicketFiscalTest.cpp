@@ -235,8 +235,8 @@ TEST_F(TicketFiscal, CierreDeSegundaGeneracionConTextos) {
 }
 
 // The printer refuses the close, or never answers it, while the counter
-// read after it would succeed: the ticket failed (Error and the printer's
-// reason stand, number 0), it is not a printed one.
+// read after it would succeed: the ticket, invoice or credit note failed
+// (Error and the printer's reason stand, number 0), it is not a printed one.
 TEST_F(TicketFiscal, UnCierreRechazadoNoEsUnTicketImpreso) {
   const json epson = GuionEpsonDoc()["defecto"];
   const json hasar = GuionHasarDoc()["defecto"];
@@ -244,25 +244,61 @@ TEST_F(TicketFiscal, UnCierreRechazadoNoEsUnTicketImpreso) {
   const json epson2Ok = {{"campos", epson2}};
   epson2[3] = CampoHex("\x0B\x1A");
   const json silencio = {{"silencio", true}};
+  // Bematech and Bixolon refuse a frame with ENQ; each try is refused.
+  const json enq = {{"enq", true}}, ack = GuionAck()["defecto"];
+  using Cerrar = int32_t (TLazCF::*)(const std::string&, const std::string&, const std::string&);
   struct Caso {
     const char* nombre;
     const char* familia;
     TLazCFMarca marca;
     json respuestas;
     const char* motivo;
+    Cerrar cerrar = &TLazCF::Tic_Close;
   };
   const std::vector<Caso> casos{
       {"epson rechazado", "epson", cfMarcaEpson, {{{"campos", {"4000", "B020"}}}, epson}, "Bit 14 Impresora sin Papel"},
-      {"epson sin respuesta", "epson", cfMarcaEpson, {silencio, silencio, silencio, epson}, "Se reintentó muchas veces."},
+      {"epson sin respuesta",
+       "epson",
+       cfMarcaEpson,
+       {silencio, silencio, silencio, epson},
+       "Se reintentó muchas veces."},
       {"segunda generación 0B1A", "epson2", cfMarcaEpson2daGen, {{{"campos", epson2}}, epson2Ok}, "[0B1A]"},
-      {"hasar B020", "hasar", cfMarcaHasar, {{{"campos", {"0000", "B020"}}}, hasar},
+      {"hasar B020",
+       "hasar",
+       cfMarcaHasar,
+       {{{"campos", {"0000", "B020"}}}, hasar},
        "Bit  5 Comando no válido para el estado fiscal actual"},
+      {"bematech ticket", "bematech", cfMarcaBematech, {enq, enq, enq, ack}, "Se reintentó muchas veces."},
+      {"bematech factura",
+       "bematech",
+       cfMarcaBematech,
+       {enq, enq, enq, ack},
+       "Se reintentó muchas veces.",
+       &TLazCF::TF_Close},
+      {"bematech nota de crédito",
+       "bematech",
+       cfMarcaBematech,
+       {enq, enq, enq, ack},
+       "Se reintentó muchas veces.",
+       &TLazCF::NC_Close},
+      {"bixolon factura",
+       "bixolon",
+       cfMarcaBixolon,
+       {enq, enq, enq, ack},
+       "Se reintentó muchas veces.",
+       &TLazCF::TF_Close},
+      {"bixolon nota de crédito",
+       "bixolon",
+       cfMarcaBixolon,
+       {enq, enq, enq, ack},
+       "Se reintentó muchas veces.",
+       &TLazCF::NC_Close},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
     TLazCF& cf = Preparar(c.familia, c.marca, {{"respuestas", c.respuestas}});
     cf.SetLetra('B');
-    EXPECT_EQ(cf.Tic_Close("", "", ""), 0);
+    EXPECT_EQ((cf.*c.cerrar)("", "", ""), 0);
     EXPECT_TRUE(cf.Error);
     EXPECT_NE(cf.ErrorText.find(c.motivo), std::string::npos) << cf.ErrorText;
   }
