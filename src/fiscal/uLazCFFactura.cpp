@@ -147,8 +147,12 @@ int32_t TLazCF::TF_Open(char sLetra, int32_t iCategoriaCliente, int32_t iCategor
         if (Modelo == "SMH/P-322F" || Modelo == "SMH/P-330F" || Modelo == "SMH/P-715F" || Modelo == "SMH/P-PR5F" ||
             Modelo == "SMH/PL-8F")
           campos.push_back(c.dom1);
+        // Each answer is read before the next command clears it: an invoice
+        // must not open without the customer the printer refused.
         EnviarComando("b", campos);
+        fallo();
         EnviarComando(B(0x40), {letra, "T"});
+        fallo();
         if (!c.remito1.empty()) TF_Texto(c.remito1);
         if (!c.remito2.empty()) TF_Texto(c.remito2);
         fallo();
@@ -341,13 +345,18 @@ int32_t TLazCF::NC_Open(char sLetra, int32_t iCategoriaCliente, int32_t iCategor
         }
         std::vector<std::string> campos = {c.razon, SinGuiones(c.documento), categoria, tipo};
         if (corto || Modelo == "SMH/P-715F") campos.push_back(c.dom1);
+        // A refusal raises nothing here: `Error` stays for the caller; so
+        // does a number that cannot be read, as for an invoice. Each answer
+        // is read before the next command clears it, so the note never opens
+        // without the customer or the associated voucher the printer refused.
         EnviarComando("b", campos);
+        if (Error) break;
         EnviarComando(B(static_cast<char>(0x93)), {"1", "0000-00000000"});
+        if (Error) break;
         EnviarComando(B(static_cast<char>(0x80)), {sLetra == 'A' ? "R" : "S", "T", "1"});
+        if (Error) break;
         if (!c.remito1.empty()) TF_Texto(c.remito1);
         if (!c.remito2.empty()) TF_Texto(c.remito2);
-        // A refusal raises nothing here: `Error` stays for the caller; so
-        // does a number that cannot be read, as for an invoice.
         if (!Error) n = GetNroNotaCredito();
         break;
       }

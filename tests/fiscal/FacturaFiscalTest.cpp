@@ -208,6 +208,44 @@ TEST_F(FacturaFiscal, NotasDeCredito) {
   }
 }
 
+// Hasar refuses the customer's data of an invoice or a credit note (fiscal
+// B020) and would accept the opening after it: the document is not opened
+// without its customer. The invoice raises the opening's error; the credit
+// note leaves Error with the printer's reason and number 0.
+TEST_F(FacturaFiscal, HasarNoAbreSinLosDatosDelCliente) {
+  struct Caso {
+    const char* nombre;
+    bool nota;
+    std::string apertura;
+  };
+  const std::vector<Caso> casos = {{"factura", false, "@"}, {"nota de crédito", true, "\x80"}};
+  json guion = GuionHasarDoc();
+  guion["por_comando"] = {{"62", {{{"campos", {"0000", "B020"}}}}}};
+  const std::string motivo = "Bit  5 Comando no válido para el estado fiscal actual";
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    TLazCF& cf = Preparar("hasar", cfMarcaHasar, guion);
+    int32_t numero = -1;
+    std::string error;
+    try {
+      numero = c.nota ? cf.NC_Open('A', 1, 1, "Cliente SA", "", "20-12345678-6", "Calle 1", "", "", "", "")
+                      : cf.TF_Open('A', 1, 1, "Cliente SA", "", "20-12345678-6", "Calle 1", "", "", "", "");
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    ASSERT_TRUE(Buscar("b").has_value());
+    EXPECT_FALSE(Buscar(c.apertura).has_value()) << "the document was opened without its customer";
+    if (c.nota) {
+      EXPECT_EQ(numero, 0);
+      EXPECT_TRUE(cf.Error);
+      EXPECT_NE(cf.ErrorText.find(motivo), std::string::npos) << cf.ErrorText;
+    } else {
+      EXPECT_EQ(error.rfind("Error al intentar iniciar ticket factura en la impresora fiscal. ", 0), 0u) << error;
+      EXPECT_NE(error.find(motivo), std::string::npos) << error;
+    }
+  }
+}
+
 TEST_F(FacturaFiscal, DescuentosPagosYPercepciones) {
   struct Caso {
     const char* nombre;
