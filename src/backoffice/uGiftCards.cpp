@@ -1,7 +1,6 @@
 #include "backoffice/uGiftCards.h"
 
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -334,13 +333,6 @@ void LiberarGiftCard(const TGiftcards& tarjeta) {
   } catch (const std::exception& e) {
     LogError(std::string("LiberarGiftCard: ") + e.what());
   }
-}
-
-int UnidadesGiftCard(const TGiftcards& g) {
-  // The cloud's value is range-checked before it becomes a count of units:
-  // a wrapped count would add a return line, or millions of units.
-  const double u = std::round(g.rvalor.ValueOrDefault().ToDouble());
-  return u >= 1 && u <= 2147483647.0 ? static_cast<int>(u) : 0;
 }
 
 std::string PreguntaProductoGiftCard(int unidades, const std::string& nombre) {

@@ -72,8 +72,7 @@ inline constexpr const char* kGiftCardAplicada =
 // cloud, only while it is still this sale's (same faplicacion), so the card
 // can be used again. Never raises (a refusal is logged).
 void LiberarGiftCard(const TGiftcards& tarjeta);
-// The units of a product gift card (rvalor to the nearest integer; 0 when
-// that is not between 1 and the largest int, a card BuscarGiftCard
-// refuses) and the question "¿Agregar %s unidades de producto "%s"?".
-int UnidadesGiftCard(const TGiftcards& tarjeta);
+// The question "¿Agregar %s unidades de producto "%s"?" for the units of a
+// product gift card (UnidadesGiftCard, Giftcards.h; a card with none is
+// one BuscarGiftCard refuses).
 std::string PreguntaProductoGiftCard(int unidades, const std::string& nombre);

@@ -645,7 +645,10 @@ bool TCobrarVenta::MostrarFormCobrar() {
         const std::string columna = ListaPrecios <= 1 ? "rPrecioU" : "rPrecioU" + std::to_string(ListaPrecios);
         if (dsProductos->Locate("id", {TValor::Texto(GiftCard->idproducto.ValueOrDefault())}) &&
             dsProductos->FindField(columna))
-          FormCobrar.MontoGiftCard = valor * dsProductos->FieldByName(columna).AsCurrency();
+          // The whole units the code entry added to the sale, not the
+          // fraction the cloud may hold (2.4 added 2).
+          FormCobrar.MontoGiftCard =
+              Currency::FromInt(UnidadesGiftCard(*GiftCard)) * dsProductos->FieldByName(columna).AsCurrency();
       }
       // A card pays at most the sale, in whole cents: what it is worth
       // beyond the sale is not change (the drawer never held it), and its

@@ -279,4 +279,45 @@ TEST_F(CobroImportes, LaGiftCardDeMontoCubreHastaLaVentaEnCentavosEnteros) {
   }
 }
 
+TEST_F(CobroImportes, LaGiftCardDeProductoPagaLasUnidadesEnterasQueAgrega) {
+  // A product card adds to the sale its units to the nearest whole number
+  // (2.4 adds 2, 1.5 adds 2): it pays those units at the product's price,
+  // never the fraction the cloud holds. A sale of 1500 with a soda of 500:
+  // a card of 2.4 pays 1000.00, not 1200.00, and the cash the rest.
+  productos.Close();
+  productos.FieldDefs().clear();
+  productos.AddFieldDef("id", TFieldType::ftString, 36);
+  productos.AddFieldDef("sTipoProducto", TFieldType::ftString, 1);
+  productos.AddFieldDef("rStock", TFieldType::ftFloat);
+  productos.AddFieldDef("rPrecioU", TFieldType::ftFloat);
+  productos.CreateTable();
+  productos.AppendRecord({TValor::Texto("P2"), TValor::Texto("P"), TValor::Real(30), TValor::Real(500)});
+  struct Caso {
+    double unidades;
+    const char *alAbrir, *restante, *tarjeta;
+  };
+  const Caso casos[] = {{2, "500.00", "500.00", "1000.00"},
+                        {2.4, "500.00", "500.00", "1000.00"},
+                        {1.5, "500.00", "500.00", "1000.00"},
+                        {0.6, "1,000.00", "1000.00", "500.00"}};
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(std::to_string(k.unidades) + " unidades");
+    venta->GiftCardVenta = std::make_unique<TGiftcards>();
+    venta->GiftCardVenta->scodigo = std::string("GC-I");
+    venta->GiftCardVenta->stipo = std::string("I");
+    venta->GiftCardVenta->idproducto = std::string("P2");
+    venta->GiftCardVenta->rvalor = Currency::FromDouble(k.unidades);
+    std::string alAbrir;
+    const Cobrado r = Cobrar(1500, [&](TfrmCobrar& f) {
+      alAbrir = f.edtTotal->text().toStdString();
+      Teclas(f, k.restante);
+      EnterHastaCerrar(f);
+    });
+    ASSERT_TRUE(r.cobrada);
+    EXPECT_EQ(alAbrir, k.alAbrir);
+    EXPECT_EQ(MovimientosDe(r.idVenta), (std::vector<std::string>{std::string("EFECTIVO|") + k.restante,
+                                                                  std::string("GIFTCARD (GC-I)|") + k.tarjeta}));
+  }
+}
+
 }  // namespace

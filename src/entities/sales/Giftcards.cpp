@@ -1,5 +1,7 @@
 #include "entities/sales/Giftcards.h"
 
+#include <cmath>
+
 const TDescriptorTabla<TGiftcards>& TGiftcards::Descriptor() {
   static const TDescriptorTabla<TGiftcards> d{"Giftcards", "id", {
       {"id", "TEXT(36)", true, &TGiftcards::id},
@@ -23,4 +25,11 @@ const TDescriptorTabla<TGiftcards>& TGiftcards::Descriptor() {
       {"deletedon", "TEXT(36)", false, &TGiftcards::deletedon},
   }};
   return d;
+}
+
+int UnidadesGiftCard(const TGiftcards& g) {
+  // The cloud's value is range-checked before it becomes a count of units:
+  // a wrapped count would add a return line, or millions of units.
+  const double u = std::round(g.rvalor.ValueOrDefault().ToDouble());
+  return u >= 1 && u <= 2147483647.0 ? static_cast<int>(u) : 0;
 }

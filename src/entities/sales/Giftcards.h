@@ -30,3 +30,8 @@ class TGiftcards : public TTablaDe<TGiftcards> {
 
   static const TDescriptorTabla<TGiftcards>& Descriptor();
 };
+
+// The units of a product gift card: rvalor to the nearest integer, 0 when
+// that is not between 1 and the largest int. The code entry adds these
+// units to the sale and the checkout has the card pay for them.
+int UnidadesGiftCard(const TGiftcards& tarjeta);
