@@ -285,6 +285,11 @@ TBusquedaGiftCard BuscarGiftCard(const std::string& idCliente, const std::string
   else if (!g->fvigenciahasta.ValueOrDefault().empty() && g->fvigenciahasta.Value() < ahoraISO)
     r.Mensaje = "GiftCard \"" + scodigo +
                 "\" encontrada, pero no esta vigente por la fecha de \"vigencia hasta\" o vencimiento.";
+  else if ((g->stipo.ValueOrDefault() == "M" || g->stipo.ValueOrDefault() == "P") &&
+           !(g->rvalor.ValueOrDefault() > Currency()))
+    // An amount or percentage of none or below zero pays nothing, or asks
+    // the customer for more than the sale: refused before it is applied.
+    r.Mensaje = "La GiftCard \"" + codigo + "\" del cliente \"" + nombreCliente + "\" no tiene un valor válido.";
   else if (g->stipo.ValueOrDefault() == "I" && UnidadesGiftCard(*g) < 1)
     // Refused before it is applied, so the card is not spent on nothing.
     r.Mensaje = "La GiftCard \"" + codigo + "\" del cliente \"" + nombreCliente +

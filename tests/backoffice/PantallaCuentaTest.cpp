@@ -432,4 +432,54 @@ TEST_F(PantallaCuenta, GiftCardDeUnidadesFueraDeRangoSeRechaza) {
   }
 }
 
+// An amount or percentage card the cloud holds with no value above zero is
+// refused before it is applied, and stays unspent: applied, an amount card
+// of -50 on a sale of 60 had the cashier take 110 in cash and store a cash
+// movement of 60. A card with a value is applied.
+TEST_F(PantallaCuenta, GiftCardSinValorSeRechaza) {
+  NubePrueba nube;
+  nube.ApuntarLocalPOS();
+  std::string error;
+  AsegurarToken(error);
+  struct Caso {
+    const char *tipo, *valor;
+    bool aplicada;
+  };
+  const Caso casos[] = {{"M", "-50", false}, {"M", "0", false}, {"M", "null", false},
+                        {"P", "-10", false}, {"P", "0", false}, {"M", "50", true}};
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(std::string(k.tipo) + " " + k.valor);
+    mensajes_.clear();
+    nube.Filas("Giftcards",
+               ordered_json::parse(R"([{"id":"G1","idempresa":")" + std::string(NubePrueba::IdEmpresaDemo()) +
+                                   R"(","idcliente":"K2","scodigo":"AB12C3","stipo":")" + k.tipo + R"(","rvalor":)" +
+                                   k.valor + R"(,"bactivo":"T","fvigenciadesde":"2026-12-19T23:00:00.000Z"}])"));
+    std::unique_ptr<TGiftcards> tarjeta;
+    TVentaGiftCard v;
+    v.idCliente = "K2";
+    v.sRazonSocial = "Garcia Hnos";
+    v.GiftCardVenta = &tarjeta;
+    v.Reloj = [] { return Hoy(9); };
+    TfrmCodigoGiftCard d(v);
+    d.Mensaje = [this](const std::string& c, const std::string& t, uint8_t, uint8_t) {
+      mensajes_.push_back(c + "|" + t);
+      return mrOk;
+    };
+    d.show();
+    QTest::keyClicks(d.edtCodigo, "AB12C3");
+    d.btnBuscar->click();
+    if (k.aplicada) {
+      EXPECT_EQ(mensajes_, std::vector<std::string>{std::string("Información|") + kGiftCardAplicada});
+      EXPECT_NE(tarjeta, nullptr);
+      EXPECT_FALSE(nube.Filas("Giftcards")[0]["faplicacion"].is_null());
+    } else {
+      EXPECT_EQ(mensajes_, std::vector<std::string>{"Información|La GiftCard \"AB12C3\" del cliente \"Garcia Hnos\" no "
+                                                    "tiene un valor válido."});
+      EXPECT_EQ(tarjeta, nullptr);
+      EXPECT_TRUE(nube.Filas("Giftcards")[0]["faplicacion"].is_null());
+      EXPECT_NE(d.result(), 1);
+    }
+  }
+}
+
 }  // namespace
