@@ -17,9 +17,11 @@ Currency Importe(const TDataSet& d, const char* campo) {
 // A voucher's lines summed as its e-invoice declares them: per rate, the
 // amount its lines charge at the rate (what they charged less their other
 // taxes) and their net; the exempt lines and the other taxes apart.
+// `iibbLibro`: the IIBB the lines charged, or for a line stored without it
+// its net times its IIBB rate.
 struct TPartesIVA {
   std::map<double, Currency> importes, netos;
-  Currency exento, internos, iibb, percepcion, rg5329;
+  Currency exento, internos, iibb, percepcion, rg5329, iibbLibro;
 };
 
 // The stored items of the range's sales (with the product's exempt flag
@@ -44,6 +46,8 @@ std::map<std::string, TPartesIVA> PartesIVAVentas(const TParametrosSQL& p) {
     Currency neto = Importe(items, "rNeto") - Importe(items, "rDescuentos") - Importe(items, "rPromociones");
     const TField* t = items.FindField("rTotal");
     Currency total = t && !t->IsNull() ? t->AsCurrency() : neto.PorFactor(static_cast<long double>(alicuota) / 100 + 1);
+    const TField* dgr = items.FindField("rValorDGR");
+    const bool conIIBB = dgr && !dgr->IsNull();
     Currency iibb = Importe(items, "rValorDGR"), percepcion = Importe(items, "rValorPercepIVA"),
              interno = Importe(items, "rValorImpInterno"),
              rg5329 = Currency::MulDiv(Importe(items, "rNeto"), Importe(items, "rPorcOtrosImpuestos"),
@@ -64,6 +68,10 @@ std::map<std::string, TPartesIVA> PartesIVAVentas(const TParametrosSQL& p) {
     const Currency importe = total - iibb - percepcion - interno;
     v.internos += interno;
     v.iibb += iibb;
+    const TField* porcDGR = items.FindField("rPorcDGR");
+    v.iibbLibro += conIIBB || !porcDGR || porcDGR->IsNull()
+                       ? iibb
+                       : neto.PorFactor(static_cast<long double>(porcDGR->AsFloat()) / 100);
     v.percepcion += percepcion;
     v.rg5329 += rg5329;
     const TField* e = items.FindField("__exento");
@@ -77,17 +85,39 @@ std::map<std::string, TPartesIVA> PartesIVAVentas(const TParametrosSQL& p) {
   return r;
 }
 
-// Every rate's VAT in cents as the e-invoice declares it: the rates' amounts
-// in cents (the cent left over on the largest one) split into base and VAT.
-std::map<double, Currency> IVADeclarado(const std::string& tipo, TPartesIVA v) {
+// What the e-invoice declares of a voucher's VAT and IIBB, in cents: the
+// rates' amounts in cents (the cent left over on the largest one) split into
+// base and VAT; none on a type C voucher; neither VAT nor IIBB when the
+// bases add up to the net declared without taxes.
+struct TDeclarado {
+  std::map<double, Currency> iva;
+  Currency iibb;
+};
+
+TDeclarado Declarado(const std::string& tipo, TPartesIVA v) {
   v.rg5329 = PercepcionRG5329Declarada(tipo, v.rg5329);
   Currency sobrante;
   const std::map<double, Currency> centavos =
       ImportesAlicuotaEnCentavos(v.importes, {v.exento, v.internos, v.iibb, v.percepcion, v.rg5329}, sobrante);
-  std::map<double, Currency> iva;
-  for (const auto& [a, importe] : centavos)
-    if (a > 0) iva[a] = BaseEIVAEnCentavos(importe, a, v.netos[a], LocalPOS.bUsarPrecioNeto).second;
-  return iva;
+  TDeclarado d;
+  d.iibb = RedondearMoneda(v.iibbLibro, 2);
+  Currency neto;
+  for (const auto& [a, importe] : centavos) {
+    if (a <= 0) {
+      neto += importe;
+      continue;
+    }
+    const auto [base, iva] = BaseEIVAEnCentavos(importe, a, v.netos[a], LocalPOS.bUsarPrecioNeto);
+    d.iva[a] = iva;
+    neto += base;
+  }
+  if (ComprobanteTipoC(tipo)) {
+    d.iva.clear();
+  } else if (neto <= NetoMaximoSinImpuestos()) {
+    d.iva.clear();
+    d.iibb = Currency();
+  }
+  return d;
 }
 
 // (rNeto - rDescuentos) × rate / 100 of a line, nulls as 0.
@@ -169,14 +199,14 @@ void CargarIVAVentas(TDateTime desde, TDateTime hasta, TkbmMemTable& tabla) {
   ParametrosRangoFechas(desde, hasta, p);
   CargarQueryDesdeFS(SqlIVAVentas(), p, tabla);
   if (!tabla.Active()) return;
-  // Each voucher's VAT is the one its e-invoice declared, in cents, signed
-  // as the voucher's other amounts.
+  // Each voucher's VAT and IIBB are the ones its e-invoice declared, in
+  // cents, signed as the voucher's other amounts.
   const std::map<std::string, TPartesIVA> partes = PartesIVAVentas(p);
   for (tabla.First(); !tabla.Eof(); tabla.Next()) {
     const auto v = partes.find(tabla.FieldByName("idVenta").AsString());
-    const std::map<double, Currency> iva = v == partes.end()
-                                               ? std::map<double, Currency>{}
-                                               : IVADeclarado(tabla.FieldByName("Tipo").AsString(), v->second);
+    const TDeclarado declarado =
+        v == partes.end() ? TDeclarado{} : Declarado(tabla.FieldByName("Tipo").AsString(), v->second);
+    const std::map<double, Currency>& iva = declarado.iva;
     // × iAplicStock × -1, as the voucher's other amounts.
     const TField* aplic = tabla.FindField("iAplicStock");
     const double aplicStock = aplic && !aplic->IsNull() ? aplic->AsFloat() : 0;
@@ -192,6 +222,7 @@ void CargarIVAVentas(TDateTime desde, TDateTime hasta, TkbmMemTable& tabla) {
     tabla.FieldByName("IVA21").SetAsCurrency(de(21) * signo);
     tabla.FieldByName("IVA105").SetAsCurrency(de(10.5) * signo);
     tabla.FieldByName("IVA0").SetAsCurrency(Currency());
+    tabla.FieldByName("IIBB").SetAsCurrency(declarado.iibb * signo);
     tabla.Post();
   }
   tabla.First();

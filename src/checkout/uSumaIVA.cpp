@@ -81,3 +81,7 @@ Currency PercepcionRG5329Declarada(const std::string& tipo, Currency percepcion)
   if (tipo != "FCA" && tipo != "NCA") return Currency();
   return percepcion >= Currency::FromInt(3000) ? percepcion : Currency();
 }
+
+bool ComprobanteTipoC(const std::string& tipo) { return tipo == "FCC" || tipo == "NCC"; }
+
+Currency NetoMaximoSinImpuestos() { return Currency::FromRaw(1000); }

@@ -75,3 +75,12 @@ std::map<double, Currency> ImportesAlicuotaEnCentavos(const std::map<double, Cur
 // an invoice or credit note A, the perception from 3000.00, as the sale's
 // totals charge it; none below or on other vouchers.
 Currency PercepcionRG5329Declarada(const std::string& tipoComprobante, Currency percepcion);
+
+// A voucher of type C (an invoice or credit note C) declares no VAT: its
+// net is the whole amount besides its exempt operations and its IIBB and
+// VAT perception.
+bool ComprobanteTipoC(const std::string& tipoComprobante);
+
+// Any other voucher whose rates' bases in cents add up to this or less is
+// declared whole as net at 0 %: without VAT nor other taxes.
+Currency NetoMaximoSinImpuestos();

@@ -58,7 +58,7 @@ std::string Hoy() {
   return b;
 }
 
-bool EsTipoC(const std::string& c) { return c == "FCC" || c == "NCC"; }
+bool EsTipoC(const std::string& c) { return ComprobanteTipoC(c); }
 bool EsNotaCredito(const std::string& c) { return c == "NCA" || c == "NCB" || c == "NCC" || c == "NCM"; }
 
 int32_t TipoFacturaDeNota(const std::string& c) {
@@ -266,7 +266,7 @@ TImportesFE CalcularImportesFE(const std::string& codigo, const std::vector<TRen
     i.rg5329 = Currency();
     i.trib = i.iibb + i.percepcionIVA;
     i.neto = i.total - i.opEx - i.trib;
-  } else if (i.neto <= Currency::FromRaw(1000)) {
+  } else if (i.neto <= NetoMaximoSinImpuestos()) {
     i.iva = Currency();
     i.totConc = Currency();
     i.interno = i.rg5329 = i.iibb = i.percepcionIVA = i.trib = Currency();

@@ -481,9 +481,12 @@ TEST_F(ImportesFacturaVenta, CadaImpresionDelComprobanteMuestraElIVADeclarado) {
 }
 
 // The sales VAT book lists every voucher closed through the checkout with
-// the VAT its request declared, in cents: the whole (ImpIVA) and the rates
-// 21 % and 10.5 % (their AlicIva amounts), a credit note's negative. With
-// prices with VAT and with net prices, invoices A and B.
+// the VAT and IIBB its request declared, in cents: the whole (ImpIVA), the
+// rates 21 % and 10.5 % (their AlicIva amounts) and the IIBB (its Tributo,
+// the amount the lines charged on their net and internal tax), a credit
+// note's negative. With prices with VAT and with net prices, invoices A, B
+// and C (which declares no VAT), and a voucher whose net of 0.10 is
+// declared without VAT nor IIBB.
 TEST_F(ImportesFacturaVenta, ElLibroIVAVentasEsElIVADeclarado) {
   struct Caso {
     const char* nombre;
@@ -503,6 +506,14 @@ TEST_F(ImportesFacturaVenta, ElLibroIVAVentasEsElIVADeclarado) {
       {"A con precios netos", {{21, 1, 100, 5, 10}, {10.5, 1.5, 33.33, 0, 20}}, 'A', true},
       {"impuesto interno, IIBB y un renglón exento", {{21, 1, 126, 0, 0, 0, 5, 3}, {0, 2, 50, 0, 0, 0, 0, 0, true}}},
       {"nota de crédito B", {devuelta({21, 3, 33.333, 10}), devuelta({10.5, 1, 85.12})}, 'B', false, TTipoVenta::tvNC},
+      {"C con IIBB", {{21, 3, 33.333, 0, 0, 0, 0, 3}, {10.5, 1, 85.12}}, 'C'},
+      {"nota de crédito B con IIBB e interno",
+       {devuelta({21, 2, 40.333, 10, 0, 0, 2, 3}), devuelta({10.5, 1, 85.12, 0, 0, 0, 0, 2.5})},
+       'B',
+       false,
+       TTipoVenta::tvNC},
+      // 0.12 at 21 % with IIBB 3 %: a base of 0.10, declared at 0 %.
+      {"neto de 0.10 con IIBB", {{21, 1, 0.12, 0, 0, 0, 0, 3}}},
   };
   // The exempt product, as the stored items are read with it, and the
   // customer's and sellers' columns the book names.
@@ -520,6 +531,7 @@ TEST_F(ImportesFacturaVenta, ElLibroIVAVentasEsElIVADeclarado) {
     Sql("DELETE FROM Ventas; DELETE FROM VentasItems; DELETE FROM MovCaja;");
     mensajes.clear();
     LocalPOS.bUsarPrecioNeto = caso.precioNeto;
+    LocalPOS.sCondicionIVA = caso.letra == 'C' ? "Monotributista" : "Responsable Inscripto";
     if (caso.letra == 'A')
       ClienteConCondicion("Responsable Inscripto", "20123456786");
     else
@@ -538,10 +550,16 @@ TEST_F(ImportesFacturaVenta, ElLibroIVAVentasEsElIVADeclarado) {
     const auto d = DetalleEnviado();
     ASSERT_NE(d, nullptr);
     const Currency signo = Currency::FromInt(caso.tipo == TTipoVenta::tvNC ? -1 : 1);
+    ASSERT_EQ(c->TipoComprobante, std::string(caso.tipo == TTipoVenta::tvNC ? "NC" : "FC") + caso.letra);
     std::map<double, Currency> declarado;
-    for (const TNodoXml* a : d->Hijo("Iva")->HijosLlamados("AlicIva"))
-      if (tasas.contains(a->TextoDe("Id")))
-        declarado[tasas.at(a->TextoDe("Id"))] = Currency::FromDouble(std::stod(a->TextoDe("Importe"))) * signo;
+    if (const TNodoXml* iva = d->Hijo("Iva"))
+      for (const TNodoXml* a : iva->HijosLlamados("AlicIva"))
+        if (tasas.contains(a->TextoDe("Id")))
+          declarado[tasas.at(a->TextoDe("Id"))] = Currency::FromDouble(std::stod(a->TextoDe("Importe"))) * signo;
+    Currency iibb;
+    if (const TNodoXml* t = d->Hijo("Tributos"))
+      for (const TNodoXml* x : t->HijosLlamados("Tributo"))
+        if (x->TextoDe("Id") == "2") iibb = Currency::FromDouble(std::stod(x->TextoDe("Importe"))) * signo;
 
     TkbmMemTable libro;
     CargarIVAVentas(Now(), Now(), libro);
@@ -550,8 +568,9 @@ TEST_F(ImportesFacturaVenta, ElLibroIVAVentasEsElIVADeclarado) {
               Dos(Currency::FromDouble(std::stod(d->TextoDe("ImpIVA"))) * signo));
     EXPECT_EQ(Dos(libro.FieldByName("IVA21").AsCurrency()), Dos(declarado[21]));
     EXPECT_EQ(Dos(libro.FieldByName("IVA105").AsCurrency()), Dos(declarado[10.5]));
+    EXPECT_EQ(Dos(libro.FieldByName("IIBB").AsCurrency()), Dos(iibb));
     // The book's amounts are cents, as exported.
-    for (const char* campo : {"IVA", "IVA21", "IVA105"})
+    for (const char* campo : {"IVA", "IVA21", "IVA105", "IIBB"})
       EXPECT_EQ(libro.FieldByName(campo).AsCurrency(), RedondearMoneda(libro.FieldByName(campo).AsCurrency(), 2))
           << campo;
   }
