@@ -85,3 +85,25 @@ Currency PercepcionRG5329Declarada(const std::string& tipo, Currency percepcion)
 bool ComprobanteTipoC(const std::string& tipo) { return tipo == "FCC" || tipo == "NCC"; }
 
 Currency NetoMaximoSinImpuestos() { return Currency::FromRaw(1000); }
+
+std::vector<TLineaITBMS> LineasITBMSEnCentavos(const std::vector<std::pair<Currency, Currency>>& totalEITBMS) {
+  std::vector<TLineaITBMS> r;
+  Currency exacto, partes;
+  size_t mayor = 0;
+  for (const auto& [total, itbms] : totalEITBMS) {
+    exacto += total;
+    TLineaITBMS l;
+    l.Total = RedondearMoneda(total, 2);
+    l.ITBMS = RedondearMoneda(itbms, 2);
+    l.Neto = l.Total - l.ITBMS;
+    partes += l.Total;
+    if (!r.empty() && l.Total > r[mayor].Total) mayor = r.size();
+    r.push_back(l);
+  }
+  const Currency sobrante = RedondearMoneda(exacto, 2) - partes;
+  if (sobrante != Currency() && !r.empty()) {
+    r[mayor].Total += sobrante;
+    r[mayor].Neto += sobrante;
+  }
+  return r;
+}

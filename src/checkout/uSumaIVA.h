@@ -84,3 +84,18 @@ bool ComprobanteTipoC(const std::string& tipoComprobante);
 // Any other voucher whose rates' bases in cents add up to this or less is
 // declared whole as net at 0 %: without VAT nor other taxes.
 Currency NetoMaximoSinImpuestos();
+
+// One line of a Panama voucher in cents as its e-invoice declares it: net
+// plus ITBMS is the line's total.
+struct TLineaITBMS {
+  Currency Neto, ITBMS, Total;
+};
+
+// The lines of a Panama voucher in cents, from each line's exact total and
+// the ITBMS it charges (zero for a line that declares none): each line's
+// ITBMS and total rounded to cents and its net the rest. The voucher's
+// total is the lines' exact total rounded once: the cent that the lines'
+// own rounding leaves against it goes to the largest line (the first of
+// equal ones), into its total and net. So the nets, the ITBMS and the
+// totals add up at two decimals.
+std::vector<TLineaITBMS> LineasITBMSEnCentavos(const std::vector<std::pair<Currency, Currency>>& totalEITBMS);

@@ -1,10 +1,13 @@
 #include "einvoice/uFacturaElectronicaPanama.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "checkout/uCobrarVenta.h"
+#include "checkout/uSumaIVA.h"
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
@@ -156,45 +159,61 @@ std::string GenerarJSONFacturaPanama(const TCobrarVenta& c) {
   general["gEmis"] = emisor;
   general["gDatRec"] = receptor;
 
-  json items = json::array();
-  int32_t filas = 0;
+  // Each line in cents as it is declared: its ITBMS and total rounded, its
+  // net the rest, the cent over on the largest line, so the items, the
+  // voucher's net, ITBMS and total add up at two decimals.
+  struct Fila {
+    std::string nombre, codigoProducto, tasa;
+    Currency cantidad;
+  };
+  std::vector<Fila> filas;
+  std::vector<std::pair<Currency, Currency>> importes;
   if (TkbmMemTable* r = c.dsRenglones) {
     for (r->First(); !r->Eof(); r->Next()) {
-      ++filas;
-      const Currency q = RedondearMoneda(Dinero(*r, "rCantidad"), 2);
-      const Currency n = abs(RedondearMoneda(Dinero(*r, "rNeto") - RedondearMoneda(Dinero(*r, "rDescuentos"), 2), 2));
       const double tasa = std::trunc(Dinero(*r, "rPorcIVA").ToDouble());
       const char* codigo = tasa == 7 ? "01" : tasa == 10 ? "02" : tasa == 15 ? "03" : "00";
-      json item;
-      item["dSecItem"] = std::to_string(filas);
-      item["dDescProd"] = r->FieldByName("sNombre").AsString();
-      item["dCodProd"] = r->FieldByName("sCodProducto").AsString();
-      item["dCantCodInt"] = NumeroPanama(q);
-      item["dCodCPBSabr"] = "85";
-      item["gPrecios"] = {{"dPrUnit", NumeroPanama(PrecioUnitarioPanama(n, q))},
-                          {"dPrItem", NumeroPanama(n)},
-                          {"dPrAcarItem", "0"},
-                          {"dPrSegItem", "0"},
-                          {"dValTotItem", NumeroPanama(abs(Dinero(*r, "rTotal")))}};
-      item["gITBMSItem"] = {{"dTasaITBMS", codigo},
-                            {"dValITBMS", std::string(codigo) == "00" ? "0.00"
-                                                                      : NumeroPanama(abs(Dinero(*r, "rImpuestos")))}};
-      items.push_back(item);
+      filas.push_back({r->FieldByName("sNombre").AsString(), r->FieldByName("sCodProducto").AsString(), codigo,
+                       RedondearMoneda(Dinero(*r, "rCantidad"), 2)});
+      importes.emplace_back(abs(Dinero(*r, "rTotal")),
+                            std::string(codigo) == "00" ? Currency() : abs(Dinero(*r, "rImpuestos")));
     }
+  }
+  const std::vector<TLineaITBMS> centavos = LineasITBMSEnCentavos(importes);
+  json items = json::array();
+  Currency neto, itbms, total;
+  for (size_t i = 0; i < filas.size(); ++i) {
+    const Fila& f = filas[i];
+    const TLineaITBMS& l = centavos[i];
+    neto += l.Neto;
+    itbms += l.ITBMS;
+    total += l.Total;
+    json item;
+    item["dSecItem"] = std::to_string(i + 1);
+    item["dDescProd"] = f.nombre;
+    item["dCodProd"] = f.codigoProducto;
+    item["dCantCodInt"] = NumeroPanama(f.cantidad);
+    item["dCodCPBSabr"] = "85";
+    item["gPrecios"] = {{"dPrUnit", NumeroPanama(PrecioUnitarioPanama(l.Neto, f.cantidad))},
+                        {"dPrItem", NumeroPanama(l.Neto)},
+                        {"dPrAcarItem", "0"},
+                        {"dPrSegItem", "0"},
+                        {"dValTotItem", NumeroPanama(l.Total)}};
+    item["gITBMSItem"] = {{"dTasaITBMS", f.tasa}, {"dValITBMS", f.tasa == "00" ? "0.00" : NumeroPanama(l.ITBMS)}};
+    items.push_back(item);
   }
 
   json totales;
-  totales["dTotNeto"] = NumeroPanama(abs(c.Neto - c.Descuentos));
-  totales["dTotITBMS"] = NumeroPanama(abs(c.Impuestos));
+  totales["dTotNeto"] = NumeroPanama(neto);
+  totales["dTotITBMS"] = NumeroPanama(itbms);
   totales["dTotGravado"] = totales["dTotITBMS"];
   totales["dTotDesc"] = "0";
-  totales["dVTot"] = NumeroPanama(abs(c.Total));
+  totales["dVTot"] = NumeroPanama(total);
   totales["dTotRec"] = totales["dVTot"];
   totales["dVuelto"] = "0";
   totales["iPzPag"] = "1";
-  totales["dNroItems"] = std::to_string(filas);
-  totales["dVTotItems"] = NumeroPanama(Abs(c.Total));
-  totales["gFormaPago"] = json::array({{{"iFormaPago", "01"}, {"dVlrCuota", NumeroPanama(abs(c.Total))}}});
+  totales["dNroItems"] = std::to_string(filas.size());
+  totales["dVTotItems"] = totales["dVTot"];
+  totales["gFormaPago"] = json::array({{{"iFormaPago", "01"}, {"dVlrCuota", NumeroPanama(total)}}});
   for (const char* k : {"qOTITotal", "gRetenc", "gPagPlazo", "gRucEmi", "gUbiEm", "dTfnEm", "dCorElectEmi"})
     totales[k] = nullptr;
 

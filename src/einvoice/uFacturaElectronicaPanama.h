@@ -18,7 +18,10 @@ class TCobrarVenta;
 // The document text of the checkout's voucher: amounts and quantities as
 // JSON strings rounded to 2 decimals (halves away from zero) in their
 // shortest form ("12.5", "100", "0"), absolute for a credit note; the
-// issuer's and receiver's dTipoRuc 1 and 2 as the strings "1" and "2".
+// issuer's and receiver's dTipoRuc 1 and 2 as the strings "1" and "2". The
+// items are the lines in cents of LineasITBMSEnCentavos (checkout/uSumaIVA.h)
+// and the voucher's net, ITBMS and total their sums, so that they add up to
+// the lines' total charged.
 std::string GenerarJSONFacturaPanama(const TCobrarVenta& cobro);
 
 // A Panama tax id "8-123-456dv12" as RUC and check digits: cut at "dv"

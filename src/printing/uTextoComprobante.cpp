@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "checkout/uSumaIVA.h"
 #include "core/globales.h"
@@ -173,6 +174,7 @@ class TArmadoComprobante {
   void VendedorYColumnas();
   void Renglones();
   void Renglon(const TRenglonComprobante& r);
+  void ITBMSDeclarado();
   void LineasIVA();
   std::pair<Currency, Currency> NetoEIVADeclarados(const TResultIVA& t) const;
   void SubtotalesReimpresion();
@@ -473,7 +475,27 @@ void TArmadoComprobante::VendedorYColumnas() {
 // 12. The lines.
 void TArmadoComprobante::Renglones() {
   for (const TRenglonComprobante& r : d.Renglones) Renglon(r);
+  if (panama) ITBMSDeclarado();
   totalPercepcion = d.PercepcionIVA;
+}
+
+// Panama: each rate's base and ITBMS as the e-invoice declares them, the
+// lines in cents (what each line charges above its net after discounts and
+// promotions is its ITBMS), absolute on a credit note as the document has
+// them.
+void TArmadoComprobante::ITBMSDeclarado() {
+  const bool nota = tipo == "NCA" || tipo == "NCB" || tipo == "NCC" || tipo == "NCM";
+  const auto abs = [nota](Currency v) { return nota && v < Currency() ? -v : v; };
+  std::vector<std::pair<Currency, Currency>> importes;
+  for (const TRenglonComprobante& r : d.Renglones) {
+    const Currency total = abs(r.rTotal);
+    const Currency base = abs(r.rNeto - r.rDescuentos - r.rPromociones);
+    importes.emplace_back(total, r.rPorcIVA > Currency() ? total - base : Currency());
+  }
+  const std::vector<TLineaITBMS> centavos = LineasITBMSEnCentavos(importes);
+  for (size_t i = 0; i < centavos.size(); ++i)
+    if (d.Renglones[i].rPorcIVA > Currency())
+      sumaIVA.Agregar(d.Renglones[i].rPorcIVA.ToDouble(), centavos[i].ITBMS, centavos[i].Neto);
 }
 
 // One line: printed (unless a print legend stands for all of them) and added
@@ -533,10 +555,7 @@ void TArmadoComprobante::Renglon(const TRenglonComprobante& r) {
     importe -= r.rIIBB + r.rPercepcionIVA + interno;
     (r.bIVAExento ? importeExento : importeTasaCero) += importe;
   }
-  if (panama && r.rPorcIVA > Currency()) {
-    sumaIVA.Agregar(r.rPorcIVA.ToDouble(), base.PorFactor(static_cast<long double>(r.rPorcIVA.ToDouble()) / 100.0L),
-                    r.rNeto);
-  } else if (r.rPorcIVA > Currency()) {
+  if (!panama && r.rPorcIVA > Currency()) {
     // As the e-invoice declares a rate: its net is the base the VAT is
     // charged on (after the line's discounts and promotions), its VAT what
     // the line charges above that base besides its other taxes, so net plus

@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,9 +22,14 @@
 #include <nlohmann/json.hpp>
 
 #include "checkout/CobroPrueba.h"
+#include "core/uFormatosMoneda.h"
 #include "einvoice/uConsultaFEPanama.h"
 #include "einvoice/uFacturaElectronicaPanama.h"
 #include "einvoice/uFacturaElectronicaVenta.h"
+#include "printing/ImpresionPrueba.h"
+#include "platform/TextoAscii.h"
+#include "printing/uImprimirCobro.h"
+#include "sale/uRengVentas.h"
 #include "support/ProcesoPrueba.h"
 #include "support/TestUtil.h"
 
@@ -280,11 +288,17 @@ TEST_F(FacturaPanama, DocumentoImportesYTasas) {
   EXPECT_EQ(items[0]["gPrecios"]["dPrUnit"], "10");
   EXPECT_EQ(items[0]["gPrecios"]["dValTotItem"], "32.1");
   EXPECT_EQ(items[0]["gITBMSItem"], json::parse(R"({"dTasaITBMS":"01","dValITBMS":"2.1"})"));
-  EXPECT_EQ(items[1]["gPrecios"]["dPrItem"], "12.51");  // halves away from zero
+  // The net is what the line charges besides its ITBMS, in cents: 13.44
+  // less 0.94 (not 12.505 rounded apart, which would add up to 13.45).
+  EXPECT_EQ(items[1]["gPrecios"]["dPrItem"], "12.5");
+  EXPECT_EQ(items[1]["gPrecios"]["dValTotItem"], "13.44");
+  EXPECT_EQ(items[1]["gITBMSItem"]["dValITBMS"], "0.94");
   EXPECT_EQ(items[1]["gITBMSItem"]["dTasaITBMS"], "01");
   EXPECT_EQ(items[2]["gITBMSItem"], json::parse(R"({"dTasaITBMS":"00","dValITBMS":"0.00"})"));
   EXPECT_EQ(d["gTot"]["dNroItems"], "3");
   EXPECT_EQ(d["gTot"]["dTotGravado"], d["gTot"]["dTotITBMS"]);
+  EXPECT_EQ(d["gTot"]["dTotNeto"], "47.5");
+  EXPECT_EQ(d["gTot"]["dTotITBMS"], "3.04");
   EXPECT_EQ(d["gTot"]["dVTot"], "50.54");
   EXPECT_EQ(d["gTot"]["gFormaPago"][0]["dVlrCuota"], "50.54");
   EXPECT_TRUE(d["gTot"]["qOTITotal"].is_null());
@@ -334,6 +348,143 @@ TEST_F(FacturaPanama, ElCobroGuardaElCUFEDeLaRespuesta) {
   ASSERT_EQ(p.Pedidos().size(), 1u);
   const json doc = json::parse(p.Pedidos()[0]["cuerpo"].get<std::string>());
   EXPECT_EQ(doc["dGen"]["gDatRec"], json::parse(R"({"iTipoRec":"02","cPaisRec":"PA"})"));
+}
+
+// A sale closed through the checkout with Panama's e-invoice, its lines
+// computed by the sale line's own calculator at the point of sale's money
+// decimals, then printed on the ticket printer: in the document sent,
+// every item's net and ITBMS add up to its total and the items to the
+// voucher's net, ITBMS and total, which is the amount charged, all in
+// cents; the ticket's ITBMS rows are the items' per rate. Half cents over
+// three lines (three 5.005 charge 15.02), a promotion and a discount, and
+// the three rates with a line without ITBMS.
+TEST_F(FacturaPanama, ElDocumentoYElTicketSumanEnCentavosLoCobrado) {
+  struct LineaVenta {
+    double tasa, cantidad, precio;  // price with ITBMS
+    double descuento = 0, promocion = 0;
+  };
+  struct Caso {
+    const char* nombre;
+    int32_t decimales;
+    std::vector<LineaVenta> lineas;
+  };
+  const std::vector<Caso> casos{
+      {"medio centavo en tres renglones al 7 %", 4, {{7, 0.5, 10.01}, {7, 0.5, 10.01}, {7, 0.5, 10.01}}},
+      {"promoción y descuento", 2, {{7, 2, 10.70, 10, 10}, {10, 1, 5.5}}},
+      {"tres tasas y un renglón sin ITBMS", 4, {{7, 1.234, 3.33}, {10, 0.75, 9.99}, {15, 2.5, 1.11}, {0, 1, 2.005}}},
+  };
+  Proveedor p({{200, kAutorizada}});
+  Usar(p);
+  // The ticket printer "Ticketera" (ESC/POS, one copy), back to none when
+  // the test ends.
+  struct Ticketera {
+    Ticketera() {
+      EnlacesImpresion.ImpresorasSistema = [i = impresoras] { return i; };
+      LocalPOS.Impresora = "Ticketera";
+      LocalPOS.ProtocoloImpresoraPOS = "ESC/POS";
+      LocalPOS.UsarImpresoraPOS = true;
+      LocalPOS.TipoImpresion = 1;
+      LocalPOS.CantidadDeCopias = 1;
+      LocalPOS.AnchoLineaImpresora = 42;
+    }
+    ~Ticketera() {
+      TThread::EsperarLiberados();
+      EnlacesImpresion = {};
+      LocalPOS.Impresora.clear();
+      LocalPOS.ProtocoloImpresoraPOS.clear();
+      LocalPOS.UsarImpresoraPOS = false;
+      LocalPOS.TipoImpresion = 0;
+      LocalPOS.AnchoLineaImpresora = 0;
+    }
+    std::shared_ptr<ImpresorasFalsas> impresoras =
+        std::make_shared<ImpresorasFalsas>(std::set<std::string>{"Ticketera"});
+  } ticketera;
+  const auto impresoras = ticketera.impresoras;
+  const auto importe = [](const json& v) { return Currency::FromDouble(std::stod(v.get<std::string>())); };
+  const std::map<std::string, std::string> tasas{{"01", "7"}, {"02", "10"}, {"03", "15"}};
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    Sql("DELETE FROM Ventas; DELETE FROM VentasItems; DELETE FROM MovCaja;");
+    mensajes.clear();
+    EnlacesCobro = {};
+    EnlacesCobro.Mensaje = [this](const std::string& titulo, const std::string& texto, uint8_t, uint8_t, uint8_t) {
+      mensajes.push_back(titulo + "|" + texto);
+      return respuesta;
+    };
+    EnlacesCobro.EmitirAntesDeGuardar = [](TCobrarVenta& c) { VerificarYHacerFacturaElectronica(c); };
+    EnlacesCobro.ImprimirDespuesDeGuardar = ImprimirDespuesDeGuardar;
+    LocalPOS.iCantidadDecimales = caso.decimales;
+    renglones.EmptyDataSet();
+    ListaTarjetas.clear();
+    Currency lineas;
+    int32_t id = 0;
+    for (const LineaVenta& l : caso.lineas) {
+      TEntradaRenglon e;
+      e.Q = Pesos(l.cantidad);
+      e.P = Pesos(l.precio);
+      e.IVA = Pesos(l.tasa);
+      e.D = Pesos(l.descuento);
+      e.PP = Pesos(l.promocion);
+      e.Dm = LocalPOS.iCantidadDecimales;
+      const TImportesRenglon r = CalcularImportesRenglon(e);
+      renglones.Append();
+      renglones.FieldByName("idRenglon").SetAsInteger(++id);
+      renglones.FieldByName("idProducto").SetAsString("P2");
+      renglones.FieldByName("sNombre").SetAsString("Producto " + std::to_string(id));
+      renglones.FieldByName("sCodProducto").SetAsString("C" + std::to_string(id));
+      renglones.FieldByName("sTipoProducto").SetAsString("P");
+      renglones.FieldByName("rCantidad").SetAsCurrency(e.Q);
+      renglones.FieldByName("rPrecioU").SetAsCurrency(e.P);
+      renglones.FieldByName("rPorcIVA").SetAsFloat(l.tasa);
+      renglones.FieldByName("rNeto").SetAsCurrency(r.rNeto);
+      renglones.FieldByName("rDescuentos").SetAsCurrency(r.rDescuentos);
+      renglones.FieldByName("rPromociones").SetAsCurrency(r.rPromociones);
+      renglones.FieldByName("rImpuestos").SetAsCurrency(r.rImpuestos);
+      renglones.FieldByName("rTotal").SetAsCurrency(r.rTotal);
+      renglones.Post();
+      lineas += r.rTotal;
+    }
+    const size_t antes = p.Pedidos().size(), impresos = impresoras->Trabajos().size();
+    Efectivo(RedondearMoneda(lineas, 2).ToDouble());
+    auto c = Cobro();
+    ASSERT_TRUE(c->CerrarFactura()) << (mensajes.empty() ? "" : mensajes.back());
+    ASSERT_EQ(p.Pedidos().size(), antes + 1);
+    const json doc = json::parse(p.Pedidos().back()["cuerpo"].get<std::string>());
+    const std::regex centavos("-?[0-9]+(\\.[0-9]{1,2})?");
+    Currency netos, itbms, totales;
+    std::map<std::string, Currency> porTasa;
+    for (const json& item : doc["gItem"]) {
+      SCOPED_TRACE(item.dump());
+      for (const json* v : {&item["gPrecios"]["dPrItem"], &item["gITBMSItem"]["dValITBMS"], &item["gPrecios"]["dValTotItem"]})
+        EXPECT_TRUE(std::regex_match(v->get<std::string>(), centavos)) << *v;
+      const Currency neto = importe(item["gPrecios"]["dPrItem"]), iva = importe(item["gITBMSItem"]["dValITBMS"]),
+                     total = importe(item["gPrecios"]["dValTotItem"]);
+      EXPECT_EQ(neto + iva, total) << "the item's net and ITBMS";
+      netos += neto;
+      itbms += iva;
+      totales += total;
+      if (tasas.contains(item["gITBMSItem"]["dTasaITBMS"])) porTasa[tasas.at(item["gITBMSItem"]["dTasaITBMS"])] += iva;
+    }
+    const json& t = doc["gTot"];
+    EXPECT_EQ(importe(t["dTotNeto"]), netos);
+    EXPECT_EQ(importe(t["dTotITBMS"]), itbms);
+    EXPECT_EQ(importe(t["dVTot"]), totales);
+    EXPECT_EQ(importe(t["dVTot"]), importe(t["dTotNeto"]) + importe(t["dTotITBMS"]));
+    EXPECT_EQ(importe(t["dVTot"]), RedondearMoneda(c->Total, 2)) << "the amount charged";
+    EXPECT_EQ(t["gFormaPago"][0]["dVlrCuota"], t["dVTot"]);
+
+    TThread::EsperarLiberados();
+    const auto trabajos = impresoras->Trabajos();
+    ASSERT_EQ(trabajos.size(), impresos + 1);
+    const std::vector<std::string> ticket = DecodificarLineas(Unir(trabajos.back().elementos));
+    for (const auto& [tasa, iva] : porTasa) {
+      SCOPED_TRACE("ITBMS " + tasa);
+      std::string impreso = "(no impreso)";
+      for (const std::string& l : ticket)
+        if (l.starts_with("ITBMS Impuesto " + tasa + "% ")) impreso = RecortarBlancos(l.substr(l.find('%') + 1));
+      EXPECT_EQ(LeerMonedaConMiles(impreso, Currency::FromInt(-1)), iva) << impreso;
+    }
+  }
 }
 
 TEST_F(FacturaPanama, UnRechazoPreguntaPSPYAlDeclinarEsElError) {
