@@ -15,11 +15,11 @@
 #include "einvoice/uConsultaFEPanama.h"
 #include "einvoice/uFacturaElectronicaVenta.h"
 #include "platform/Exception.h"
-#include "platform/Json.h"
 #include "platform/FechaHora.h"
+#include "platform/Json.h"
 #include "platform/TDataSet.h"
-#include "platform/TkbmMemTable.h"
 #include "platform/TextoAscii.h"
+#include "platform/TkbmMemTable.h"
 
 using json = nlohmann::ordered_json;
 

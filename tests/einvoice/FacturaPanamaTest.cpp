@@ -26,8 +26,8 @@
 #include "einvoice/uConsultaFEPanama.h"
 #include "einvoice/uFacturaElectronicaPanama.h"
 #include "einvoice/uFacturaElectronicaVenta.h"
-#include "printing/ImpresionPrueba.h"
 #include "platform/TextoAscii.h"
+#include "printing/ImpresionPrueba.h"
 #include "printing/uImprimirCobro.h"
 #include "sale/uRengVentas.h"
 #include "support/ProcesoPrueba.h"
@@ -455,7 +455,8 @@ TEST_F(FacturaPanama, ElDocumentoYElTicketSumanEnCentavosLoCobrado) {
     std::map<std::string, Currency> porTasa;
     for (const json& item : doc["gItem"]) {
       SCOPED_TRACE(item.dump());
-      for (const json* v : {&item["gPrecios"]["dPrItem"], &item["gITBMSItem"]["dValITBMS"], &item["gPrecios"]["dValTotItem"]})
+      for (const json* v :
+           {&item["gPrecios"]["dPrItem"], &item["gITBMSItem"]["dValITBMS"], &item["gPrecios"]["dValTotItem"]})
         EXPECT_TRUE(std::regex_match(v->get<std::string>(), centavos)) << *v;
       const Currency neto = importe(item["gPrecios"]["dPrItem"]), iva = importe(item["gITBMSItem"]["dValITBMS"]),
                      total = importe(item["gPrecios"]["dValTotItem"]);
