@@ -1,7 +1,10 @@
 #include "printing/uPrecuenta.h"
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
+#include "checkout/uSumaIVA.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosMoneda.h"
 #include "data/uConsultas.h"
@@ -179,12 +182,16 @@ void ReImprimirPorPOSTicket(const TVentaEnPantallaComanda& venta, const std::str
   TituloColumnas(t, panama);
 
   Currency total, descuentos, subtotal, impuestos;
+  // Panama: each line's total and ITBMS, for the amounts in cents as the
+  // e-invoice declares them.
+  std::vector<std::pair<Currency, Currency>> lineasITBMS;
   auto sumar = [&](const comanda::Renglon& r) {
     total += r.rTotal;
-    descuentos += r.rDescuentos.PorFactor(1 + static_cast<long double>(r.rPorcIVA) / 100) + r.rPromociones;
     if (panama) {
-      subtotal += r.rNeto;
-      impuestos += r.rImpuestos;
+      descuentos += r.rDescuentos + r.rPromociones;
+      lineasITBMS.emplace_back(r.rTotal, r.rImpuestos);
+    } else {
+      descuentos += r.rDescuentos.PorFactor(1 + static_cast<long double>(r.rPorcIVA) / 100) + r.rPromociones;
     }
   };
   for (const comanda::Renglon& r : renglones) {
@@ -212,6 +219,17 @@ void ReImprimirPorPOSTicket(const TVentaEnPantallaComanda& venta, const std::str
   }
 
   descuentos = Redondear2(descuentos);
+  if (panama) {
+    // The total and ITBMS the e-invoice will declare, and the subtotal the
+    // rest: the subtotal less the discounts and promotions (net, as the
+    // subtotal is) plus the ITBMS is the total, in cents.
+    total = impuestos = Currency();
+    for (const TLineaITBMS& l : LineasITBMSEnCentavos(lineasITBMS)) {
+      total += l.Total;
+      impuestos += l.ITBMS;
+    }
+    subtotal = total - impuestos + descuentos;
+  }
   if (!panama && descuentos != Currency()) Descuento(t, descuentos);
   t.push_back(kLineaEnBlanco);
   t.push_back(escpos::DobleAncho);

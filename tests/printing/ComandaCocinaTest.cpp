@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/uFormatosMoneda.h"
+#include "platform/TextoAscii.h"
 #include "printing/ComandasPrueba.h"
 #include "printing/uComandaCocina.h"
 #include "printing/uPrecuenta.h"
@@ -257,6 +259,80 @@ TEST_F(ComandaCocina, PrecuentaDePanama) {
       "Gracias por su compra",
   };
   EXPECT_EQ(std::vector<std::string>(desde, l.end()), esperado);
+}
+
+// The Panama pre-bill's amounts are cents that add up: the subtotal less
+// the discounts and promotions (net, as the subtotal is) plus the ITBMS is
+// the total, the lines' total to two decimals; lines computed by the sale
+// line's own calculator at the point of sale's money decimals. Half cents
+// over three lines (three 5.005 charge 15.02), a discount and a promotion.
+TEST_F(ComandaCocina, PrecuentaDePanamaSumaEnCentavos) {
+  struct LineaVenta {
+    double tasa, cantidad, precio;  // price with ITBMS
+    double descuento = 0, promocion = 0;
+  };
+  struct Caso {
+    const char* nombre;
+    int32_t decimales;
+    std::vector<LineaVenta> lineas;
+  };
+  const std::vector<Caso> casos{
+      {"medio centavo en tres renglones al 7 %", 4, {{7, 0.5, 10.01}, {7, 0.5, 10.01}, {7, 0.5, 10.01}}},
+      {"descuento y promoción", 2, {{7, 2, 10.70, 10, 10}, {10, 1, 5.5}}},
+      {"tres tasas con descuento", 4, {{7, 1.234, 3.33, 5}, {10, 0.75, 9.99}, {15, 2.5, 1.11}, {0, 1, 2.005}}},
+  };
+  LocalPOS.sPais = "Panama";
+  // The money decimals back to none whatever happens.
+  struct Decimales {
+    ~Decimales() { LocalPOS.iCantidadDecimales = 0; }
+  } decimales;
+  // The amount printed after a label at the start of a line.
+  const auto impreso = [](const std::vector<std::string>& lineas, const std::string& rotulo) {
+    for (const std::string& l : lineas)
+      if (l.starts_with(rotulo + " ")) return LeerMonedaConMiles(RecortarBlancos(l.substr(rotulo.size())), Currency::FromInt(-1));
+    return Currency::FromInt(-1);
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    LocalPOS.iCantidadDecimales = caso.decimales;
+    renglones_.EmptyDataSet();
+    Currency lineas;
+    int32_t id = 0;
+    for (const LineaVenta& l : caso.lineas) {
+      TEntradaRenglon e;
+      e.Q = Currency::FromDouble(l.cantidad);
+      e.P = Currency::FromDouble(l.precio);
+      e.IVA = Currency::FromDouble(l.tasa);
+      e.D = Currency::FromDouble(l.descuento);
+      e.PP = Currency::FromDouble(l.promocion);
+      e.Dm = LocalPOS.iCantidadDecimales;
+      const TImportesRenglon r = CalcularImportesRenglon(e);
+      renglones_.Append();
+      renglones_.FieldByName("idRenglon").SetAsFloat(++id);
+      renglones_.FieldByName("idProducto").SetAsString("p" + std::to_string(id));
+      renglones_.FieldByName("sNombre").SetAsString("Producto " + std::to_string(id));
+      renglones_.FieldByName("rCantidad").SetAsCurrency(e.Q);
+      renglones_.FieldByName("rPrecioU").SetAsCurrency(e.P);
+      renglones_.FieldByName("rPorcIVA").SetAsFloat(l.tasa);
+      renglones_.FieldByName("rNeto").SetAsCurrency(r.rNeto);
+      renglones_.FieldByName("rDescuentos").SetAsCurrency(r.rDescuentos);
+      renglones_.FieldByName("rPromociones").SetAsCurrency(r.rPromociones);
+      renglones_.FieldByName("rImpuestos").SetAsCurrency(r.rImpuestos);
+      renglones_.FieldByName("rTotal").SetAsCurrency(r.rTotal);
+      renglones_.FieldByName("bEsAdicional").SetAsString("F");
+      renglones_.Post();
+      lineas += r.rTotal;
+    }
+    const size_t antes = Tickets("Ticketera").size();
+    ReImprimirPorPOSTicket(venta_, "Ticketera");
+    const auto tickets = Tickets("Ticketera");
+    ASSERT_EQ(tickets.size(), antes + 1);
+    const std::vector<std::string>& l = tickets.back();
+    const Currency subtotal = impreso(l, "SUBTOTAL"), itbms = impreso(l, "ITBMS"), total = impreso(l, "TOTAL");
+    const Currency descuentos = Contiene(l, "DESCUENTOS") ? impreso(l, "DESCUENTOS") : Currency();
+    EXPECT_EQ(subtotal - descuentos + itbms, total) << testing::PrintToString(l);
+    EXPECT_EQ(total, RedondearMoneda(lineas, 2)) << "the lines' total";
+  }
 }
 
 // The table-closing ticket of the lines on screen: the add-on once with
