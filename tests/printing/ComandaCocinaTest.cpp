@@ -289,7 +289,8 @@ TEST_F(ComandaCocina, PrecuentaDePanamaSumaEnCentavos) {
   // The amount printed after a label at the start of a line.
   const auto impreso = [](const std::vector<std::string>& lineas, const std::string& rotulo) {
     for (const std::string& l : lineas)
-      if (l.starts_with(rotulo + " ")) return LeerMonedaConMiles(RecortarBlancos(l.substr(rotulo.size())), Currency::FromInt(-1));
+      if (l.starts_with(rotulo + " "))
+        return LeerMonedaConMiles(RecortarBlancos(l.substr(rotulo.size())), Currency::FromInt(-1));
     return Currency::FromInt(-1);
   };
   for (const Caso& caso : casos) {
