@@ -85,13 +85,14 @@ std::map<std::string, TPartesIVA> PartesIVAVentas(const TParametrosSQL& p) {
   return r;
 }
 
-// What the e-invoice declares of a voucher's VAT and IIBB, in cents: the
-// rates' amounts in cents (the cent left over on the largest one) split into
-// base and VAT; none on a type C voucher; neither VAT nor IIBB when the
-// bases add up to the net declared without taxes.
+// What the e-invoice declares of a voucher's VAT, IIBB and internal tax, in
+// cents: the rates' amounts in cents (the cent left over on the largest one)
+// split into base and VAT; neither VAT nor internal tax on a type C voucher
+// (its net holds them); none of them when the bases add up to the net
+// declared without taxes.
 struct TDeclarado {
   std::map<double, Currency> iva;
-  Currency iibb;
+  Currency iibb, interno;
 };
 
 TDeclarado Declarado(const std::string& tipo, TPartesIVA v) {
@@ -101,6 +102,7 @@ TDeclarado Declarado(const std::string& tipo, TPartesIVA v) {
       ImportesAlicuotaEnCentavos(v.importes, {v.exento, v.internos, v.iibb, v.percepcion, v.rg5329}, sobrante);
   TDeclarado d;
   d.iibb = RedondearMoneda(v.iibbLibro, 2);
+  d.interno = RedondearMoneda(v.internos, 2);
   Currency neto;
   for (const auto& [a, importe] : centavos) {
     if (a <= 0) {
@@ -113,9 +115,10 @@ TDeclarado Declarado(const std::string& tipo, TPartesIVA v) {
   }
   if (ComprobanteTipoC(tipo)) {
     d.iva.clear();
+    d.interno = Currency();
   } else if (neto <= NetoMaximoSinImpuestos()) {
     d.iva.clear();
-    d.iibb = Currency();
+    d.iibb = d.interno = Currency();
   }
   return d;
 }
@@ -199,8 +202,8 @@ void CargarIVAVentas(TDateTime desde, TDateTime hasta, TkbmMemTable& tabla) {
   ParametrosRangoFechas(desde, hasta, p);
   CargarQueryDesdeFS(SqlIVAVentas(), p, tabla);
   if (!tabla.Active()) return;
-  // Each voucher's VAT and IIBB are the ones its e-invoice declared, in
-  // cents, signed as the voucher's other amounts.
+  // Each voucher's VAT, IIBB and internal tax are the ones its e-invoice
+  // declared, in cents, signed as the voucher's other amounts.
   const std::map<std::string, TPartesIVA> partes = PartesIVAVentas(p);
   for (tabla.First(); !tabla.Eof(); tabla.Next()) {
     const auto v = partes.find(tabla.FieldByName("idVenta").AsString());
@@ -223,6 +226,7 @@ void CargarIVAVentas(TDateTime desde, TDateTime hasta, TkbmMemTable& tabla) {
     tabla.FieldByName("IVA105").SetAsCurrency(de(10.5) * signo);
     tabla.FieldByName("IVA0").SetAsCurrency(Currency());
     tabla.FieldByName("IIBB").SetAsCurrency(declarado.iibb * signo);
+    tabla.FieldByName("IInterno").SetAsCurrency(declarado.interno * signo);
     tabla.Post();
   }
   tabla.First();

@@ -481,12 +481,12 @@ TEST_F(ImportesFacturaVenta, CadaImpresionDelComprobanteMuestraElIVADeclarado) {
 }
 
 // The sales VAT book lists every voucher closed through the checkout with
-// the VAT and IIBB its request declared, in cents: the whole (ImpIVA), the
-// rates 21 % and 10.5 % (their AlicIva amounts) and the IIBB (its Tributo,
-// the amount the lines charged on their net and internal tax), a credit
-// note's negative. With prices with VAT and with net prices, invoices A, B
-// and C (which declares no VAT), and a voucher whose net of 0.10 is
-// declared without VAT nor IIBB.
+// the VAT and other taxes its request declared, in cents: the whole
+// (ImpIVA), the rates 21 % and 10.5 % (their AlicIva amounts), the IIBB (its
+// Tributo, the amount the lines charged on their net and internal tax) and
+// the internal tax (its Tributo), a credit note's negative. With prices with
+// VAT and with net prices, invoices A, B and C (which declares no VAT nor
+// internal tax), and a voucher whose net of 0.10 is declared without taxes.
 TEST_F(ImportesFacturaVenta, ElLibroIVAVentasEsElIVADeclarado) {
   struct Caso {
     const char* nombre;
@@ -506,7 +506,9 @@ TEST_F(ImportesFacturaVenta, ElLibroIVAVentasEsElIVADeclarado) {
       {"A con precios netos", {{21, 1, 100, 5, 10}, {10.5, 1.5, 33.33, 0, 20}}, 'A', true},
       {"impuesto interno, IIBB y un renglón exento", {{21, 1, 126, 0, 0, 0, 5, 3}, {0, 2, 50, 0, 0, 0, 0, 0, true}}},
       {"nota de crédito B", {devuelta({21, 3, 33.333, 10}), devuelta({10.5, 1, 85.12})}, 'B', false, TTipoVenta::tvNC},
-      {"C con IIBB", {{21, 3, 33.333, 0, 0, 0, 0, 3}, {10.5, 1, 85.12}}, 'C'},
+      {"C con IIBB e interno", {{21, 3, 33.333, 0, 0, 0, 0, 3}, {10.5, 1, 85.12, 0, 0, 0, 1.5}}, 'C'},
+      // 1.5 units of an internal tax of 1.333: 1.9995, declared 2.00.
+      {"interno de medio centavo", {{21, 1.5, 10.10, 0, 0, 0, 1.333}}},
       {"nota de crédito B con IIBB e interno",
        {devuelta({21, 2, 40.333, 10, 0, 0, 2, 3}), devuelta({10.5, 1, 85.12, 0, 0, 0, 0, 2.5})},
        'B',
@@ -556,10 +558,10 @@ TEST_F(ImportesFacturaVenta, ElLibroIVAVentasEsElIVADeclarado) {
       for (const TNodoXml* a : iva->HijosLlamados("AlicIva"))
         if (tasas.contains(a->TextoDe("Id")))
           declarado[tasas.at(a->TextoDe("Id"))] = Currency::FromDouble(std::stod(a->TextoDe("Importe"))) * signo;
-    Currency iibb;
+    std::map<std::string, Currency> tributos;  // by Id
     if (const TNodoXml* t = d->Hijo("Tributos"))
       for (const TNodoXml* x : t->HijosLlamados("Tributo"))
-        if (x->TextoDe("Id") == "2") iibb = Currency::FromDouble(std::stod(x->TextoDe("Importe"))) * signo;
+        tributos[x->TextoDe("Id")] = Currency::FromDouble(std::stod(x->TextoDe("Importe"))) * signo;
 
     TkbmMemTable libro;
     CargarIVAVentas(Now(), Now(), libro);
@@ -568,9 +570,10 @@ TEST_F(ImportesFacturaVenta, ElLibroIVAVentasEsElIVADeclarado) {
               Dos(Currency::FromDouble(std::stod(d->TextoDe("ImpIVA"))) * signo));
     EXPECT_EQ(Dos(libro.FieldByName("IVA21").AsCurrency()), Dos(declarado[21]));
     EXPECT_EQ(Dos(libro.FieldByName("IVA105").AsCurrency()), Dos(declarado[10.5]));
-    EXPECT_EQ(Dos(libro.FieldByName("IIBB").AsCurrency()), Dos(iibb));
+    EXPECT_EQ(Dos(libro.FieldByName("IIBB").AsCurrency()), Dos(tributos["2"]));
+    EXPECT_EQ(Dos(libro.FieldByName("IInterno").AsCurrency()), Dos(tributos["4"]));
     // The book's amounts are cents, as exported.
-    for (const char* campo : {"IVA", "IVA21", "IVA105", "IIBB"})
+    for (const char* campo : {"IVA", "IVA21", "IVA105", "IIBB", "IInterno"})
       EXPECT_EQ(libro.FieldByName(campo).AsCurrency(), RedondearMoneda(libro.FieldByName(campo).AsCurrency(), 2))
           << campo;
   }
