@@ -179,6 +179,12 @@ TImportesRenglon CalcularImportesRenglon(const TEntradaRenglon& e) {
     return r;
   }
   r.rPromociones = RM(r.rPromociones + e.PV, Dm);
+  // A promotion takes at most the line: an amount above what the line is
+  // worth (a fixed amount per unit above a cheap price) leaves it free, or
+  // its excess would come off the other lines of the voucher. A surcharge
+  // (the opposite sign) is not bounded.
+  if ((r.rNeto > Currency() && r.rPromociones > r.rNeto) || (r.rNeto < Currency() && r.rPromociones < r.rNeto))
+    r.rPromociones = r.rNeto;
   r.rDescuentos = RM(Currency::MulDiv(r.rNeto - r.rPromociones, e.D, kCien), Dm);
   const Currency iva = RM(Currency::MulDiv(r.rNeto - r.rPromociones - r.rDescuentos, e.IVA, kCien), Dm);
   if (!e.PrecioNeto) r.rValorIVA = iva;

@@ -29,8 +29,11 @@
 #include "printing/uReporte.h"
 #include "printing/uReportesComprobante.h"
 #include "printing/uTextoComprobante.h"
+#include "promotions/uPromocionesVenta.h"
 #include "sale/uRengVentas.h"
+#include "sale/uVentaEnCurso.h"
 #include "support/LocalePrueba.h"
+#include "support/PromocionesVariadas.h"
 
 namespace {
 
@@ -923,6 +926,125 @@ TEST_F(ImportesFacturaVenta, LaPercepcionRG5329CobradaSeDeclaraDesdeSuTope) {
       for (const TNodoXml* x : t->HijosLlamados("Tributo"))
         if (x->TextoDe("Id") == "9") declarado = x->TextoDe("Importe");
     EXPECT_EQ(declarado, caso.tributo);
+  }
+}
+
+// A promotion row of the sale screen's in-memory table Promociones, valid
+// all day long: its kind, the product it names (reference 4), the units it
+// asks, and its percentage and amount (0: none).
+struct PromocionDeProducto {
+  int tipo;
+  const char* producto;
+  double cantidad, porcentaje, monto;
+};
+
+void CrearPromociones(TkbmMemTable& t, const std::vector<PromocionDeProducto>& filas) {
+  for (const char* c :
+       {"id", "sDescripcion", "sLeyendaTicket", "fVigenciaDesde", "fVigenciaHasta", "DeletedOn", "bActivo", "bDomingo",
+        "bLunes", "bMartes", "bMiercoles", "bJueves", "bViernes", "bSabado", "Cond1idRef", "bAplicaSobreElPrecio"})
+    t.AddFieldDef(c, TFieldType::ftString, 100);
+  t.AddFieldDef("iTipo", TFieldType::ftInteger);
+  t.AddFieldDef("Cond1iTipoRef", TFieldType::ftInteger);
+  for (const char* c : {"Cond1rCantidad", "Bonif1rPorcentaje", "Bonif1rMonto"}) t.AddFieldDef(c, TFieldType::ftFloat);
+  t.CreateTable();
+  t.Open();
+  const auto [desde, hasta] = VigenciaDeTodoElDia();
+  int n = 0;
+  for (const PromocionDeProducto& f : filas) {
+    t.Append();
+    const std::string id = "PROMO-" + std::to_string(++n);
+    for (const auto& [campo, valor] : std::vector<std::pair<const char*, std::string>>{{"id", id},
+                                                                                       {"sDescripcion", id},
+                                                                                       {"sLeyendaTicket", id},
+                                                                                       {"fVigenciaDesde", desde},
+                                                                                       {"fVigenciaHasta", hasta},
+                                                                                       {"bActivo", "T"},
+                                                                                       {"Cond1idRef", f.producto},
+                                                                                       {"bAplicaSobreElPrecio", "F"}})
+      t.FieldByName(campo).SetAsString(valor);
+    for (const char* d : {"bDomingo", "bLunes", "bMartes", "bMiercoles", "bJueves", "bViernes", "bSabado"})
+      t.FieldByName(d).SetAsString("T");
+    t.FieldByName("iTipo").SetAsInteger(f.tipo);
+    t.FieldByName("Cond1iTipoRef").SetAsInteger(4);
+    t.FieldByName("Cond1rCantidad").SetAsFloat(f.cantidad);
+    if (f.porcentaje != 0) t.FieldByName("Bonif1rPorcentaje").SetAsFloat(f.porcentaje);
+    if (f.monto != 0) t.FieldByName("Bonif1rMonto").SetAsFloat(f.monto);
+    t.Post();
+  }
+}
+
+// A promotion worth more than its line (a fixed amount per unit above a
+// cheap product's price, a quantity tier's amount above what the units
+// cost, an amount replacing a percentage already on the line, a weighed
+// 0.333 kg), applied by the sale screen's engine on a sale of 121.00 plus
+// that line: the line ends free, never below zero, so the other line's
+// 121.00 is what the sale stores, charges and declares. Below zero, the
+// excess came off the other line: the invoice declared less than the
+// goods it lists, and a line with a negative net.
+TEST_F(ImportesFacturaVenta, UnaPromocionNoQuitaMasQueSuRenglon) {
+  struct Caso {
+    const char* nombre;
+    double cantidad, precio;  // of the promoted line (VAT included)
+    std::vector<PromocionDeProducto> promociones;
+  };
+  const std::vector<Caso> casos{
+      {"importe fijo por unidad mayor que el precio", 2, 10, {{3, "P2", 0, 0, 30}}},
+      {"descuento fijo sobre 0,333 kg", 0.333, 30, {{7, "P2", 0, 0, 40}}},
+      {"escala de cantidad de 15 cada 2 sobre 7 de 5,00", 7, 5, {{6, "P2", 2, 0, 15}}},
+      {"un importe reemplaza al porcentaje del renglón", 1, 8, {{3, "P2", 0, 50, 0}, {7, "P2", 0, 0, 12}}},
+  };
+  // Each line under its own name ("RengVentas" and its row id).
+  struct Agrupar {
+    bool antes = LocalPOS.bAgruparProductosIdenticos;
+    ~Agrupar() { LocalPOS.bAgruparProductosIdenticos = antes; }
+  } agrupar;
+  LocalPOS.bAgruparProductosIdenticos = false;
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    OtroCaso(41);
+    TkbmMemTable promociones;
+    CrearPromociones(promociones, caso.promociones);
+    TVentaEnCurso venta(productos, renglones);
+    // The lines as the sale screen creates them: each with its row, its
+    // product and the promotion cap of the product.
+    auto linea = [&](int id, const char* producto, double cantidad, double precio) {
+      Linea(id, producto, "P", cantidad, cantidad * precio);
+      auto l = std::make_unique<TRengVentas>(renglones, true, true, true, true);
+      l->RecordCurrent = id;
+      l->idProducto = producto;
+      l->TopeDescuento = l->TopeDescuentoPromociones = Currency::FromInt(100);
+      l->Recalcular();
+      venta.AdoptarRenglon("RengVentas" + std::to_string(id), std::move(l));
+    };
+    linea(1, "P1", 1, 121);
+    linea(2, "P2", caso.cantidad, caso.precio);
+    TPromocionesVenta enlace(venta, &promociones, &clientes);
+    enlace.AplicarPromociones();
+    TRengVentas* promovida = venta.BuscarRenglon("RengVentas2");
+    ASSERT_NE(promovida, nullptr);
+    ASSERT_FALSE(promovida->idPromocion().empty()) << "the promotion reached the line";
+
+    ASSERT_TRUE(renglones.Locate("idRenglon", {TValor::Real(2)}));
+    const Currency neto = renglones.FieldByName("rNeto").AsCurrency();
+    EXPECT_EQ(Dos(renglones.FieldByName("rPromociones").AsCurrency()), Dos(neto)) << "all of the line, no more";
+    EXPECT_EQ(Dos(renglones.FieldByName("rTotal").AsCurrency()), "0.00");
+    EXPECT_EQ(Dos(renglones.FieldByName("rImpuestos").AsCurrency()), "0.00");
+
+    Currency total;
+    for (renglones.First(); !renglones.Eof(); renglones.Next()) total += renglones.FieldByName("rTotal").AsCurrency();
+    EXPECT_EQ(Dos(total), "121.00");
+    Efectivo(total.ToDouble());
+    auto c = Cobro();
+    c->EsperaMinimaAfip = std::chrono::milliseconds(0);
+    ASSERT_TRUE(c->CerrarFactura()) << ErrorMostrado();
+    EXPECT_TRUE(Rechazos().empty()) << testing::PrintToString(Rechazos());
+    const auto d = DetalleEnviado();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->TextoDe("ImpTotal"), "121.00");
+    EXPECT_EQ(d->TextoDe("ImpNeto"), "100.00");
+    EXPECT_EQ(Filas("SELECT printf('%.2f', rTotBruto) FROM Ventas"), std::vector<std::string>{"121.00"});
+    EXPECT_EQ(Filas("SELECT printf('%.2f', rTotal) FROM VentasItems ORDER BY rTotal"),
+              (std::vector<std::string>{"0.00", "121.00"}));
   }
 }
 
