@@ -503,13 +503,17 @@ void TArmadoComprobante::ITBMSDeclarado() {
 void TArmadoComprobante::Renglon(const TRenglonComprobante& r) {
   articulos += r.rCantidad;
   const long double f = 1.0L + (static_cast<long double>(r.rPorcIVA.ToDouble()) + r.rPorcDGR.ToDouble()) / 100.0L;
+  // The line's discount and promotion with its taxes, as the voucher shows
+  // them: in cents, so the lines, the subtotal before discounts and the
+  // discounts printed add up to the total.
+  const Currency descuentoConImpuestos = RedondearMoneda(r.rDescuentos.PorFactor(f), 2);
   Currency importe;
   if (letraAM)
     importe = r.rNeto;
   else if (re)
     importe = r.rPrecioU * r.rCantidad;
   else if (letra == "B" || letra == "C")
-    importe = r.rTotal + r.rDescuentos.PorFactor(f) + r.rPromociones.PorFactor(f);
+    importe = r.rTotal + descuentoConImpuestos + RedondearMoneda(r.rPromociones.PorFactor(f), 2);
   else
     importe = r.rTotal;
   if (!hayLeyenda) {
@@ -538,10 +542,11 @@ void TArmadoComprobante::Renglon(const TRenglonComprobante& r) {
       else if (r.bPromocionConImpuestos == "T" && letraAM)
         monto = monto.PorFactor(1.0L / f);
     }
+    monto = RedondearMoneda(monto, 2);
     AcumularPromocion(promociones, leyenda, monto, 21);
     totalPromociones += monto;
   }
-  if (r.rDescuentos != Currency()) totalDescuentos += letraAM ? r.rDescuentos : r.rDescuentos.PorFactor(f);
+  if (r.rDescuentos != Currency()) totalDescuentos += letraAM ? r.rDescuentos : descuentoConImpuestos;
   if (r.rValorImpInterno > Currency()) totalImpInternos += re ? r.rValorImpInterno : r.rValorImpInterno * r.rCantidad;
   const Currency base = r.rNeto - r.rDescuentos - r.rPromociones;
   const Currency interno = re ? r.rValorImpInterno : r.rValorImpInterno * r.rCantidad;

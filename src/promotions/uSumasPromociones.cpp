@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "core/uFormatosMoneda.h"
 #include "platform/TkbmMemTable.h"
 #include "sale/uRengVentas.h"
 
@@ -112,12 +113,14 @@ PromocionesArray CalcularSumasPanel(TkbmMemTable& renglones, const std::function
       SumasPanel::Ultima ultimaApilada, ultimaFila;
       std::string textoId;
       for (renglones.First(); !renglones.Eof(); renglones.Next()) {
-        // The VAT factor read only for a row that adds to the panel.
+        // The VAT factor read only for a row that adds to the panel. Each
+        // row's amount is shown in cents, as the ticket prints it, so the
+        // panel's sum is the sum of what the lines show.
         std::optional<Currency> factor;
         auto conFactor = [&](Currency v) {
           if (!factor)
             factor = porcIVA ? Currency::FromInt(1) + porcIVA->AsCurrency() / kCien : Currency::FromInt(1);
-          return v * *factor;
+          return RedondearMoneda(v * *factor, 2);
         };
         TRengVentas* r = linea ? linea() : nullptr;
         Currency apilado;

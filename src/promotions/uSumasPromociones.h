@@ -26,6 +26,7 @@ void SumarPromocionPanel(PromocionesArray& a, const std::string& id, const std::
 // stacked customer promotion of its line (Monto under its Id, its
 // Descripcion as legend) and the row's rPromociones under idPromocion with
 // sLeyendaTicket, less the stacked amount; with `conIVA` each amount is
-// multiplied by 1 + rPorcIVA / 100. `linea` finds the line of the current
+// multiplied by 1 + rPorcIVA / 100; each is shown rounded to cents, as the
+// ticket prints the line's promotion. `linea` finds the line of the current
 // row (nullptr: none). The table's current row is kept.
 PromocionesArray CalcularSumasPanel(TkbmMemTable& renglones, const std::function<TRengVentas*()>& linea, bool conIVA);

@@ -203,10 +203,12 @@ std::string ObtenerLabelDescuentos(TkbmMemTable& renglones, const std::string& c
     const TField& d = renglones.FieldByName("rDescuentos");
     const TField& p = renglones.FieldByName("rPromociones");
     const TField& iva = renglones.FieldByName("rPorcIVA");
+    // Each line's part in cents, as the promotions panel and the ticket show
+    // it: the label is their sum.
     for (renglones.First(); !renglones.Eof(); renglones.Next()) {
       const Currency porc = neto || iva.IsNull() ? Currency() : iva.AsCurrency();
-      descuentos += ConIVA(d.AsCurrency(), porc);
-      promociones += ConIVA(p.AsCurrency(), porc);
+      descuentos += RedondearMoneda(ConIVA(d.AsCurrency(), porc), 2);
+      promociones += RedondearMoneda(ConIVA(p.AsCurrency(), porc), 2);
     }
   }
   return MonedaATexto(-(promociones + descuentos));

@@ -31,6 +31,7 @@
 #include "printing/uTextoComprobante.h"
 #include "promotions/uPromocionesVenta.h"
 #include "sale/uRengVentas.h"
+#include "sale/uTotalesVenta.h"
 #include "sale/uVentaEnCurso.h"
 #include "support/LocalePrueba.h"
 #include "support/PromocionesVariadas.h"
@@ -931,7 +932,8 @@ TEST_F(ImportesFacturaVenta, LaPercepcionRG5329CobradaSeDeclaraDesdeSuTope) {
 
 // A promotion row of the sale screen's in-memory table Promociones, valid
 // all day long: its kind, the product it names (reference 4), the units it
-// asks, and its percentage and amount (0: none).
+// asks, and its percentage and amount (0: none); a sale-amount promotion
+// (kind 2) holds from a sale of 0.
 struct PromocionDeProducto {
   int tipo;
   const char* producto;
@@ -945,7 +947,8 @@ void CrearPromociones(TkbmMemTable& t, const std::vector<PromocionDeProducto>& f
     t.AddFieldDef(c, TFieldType::ftString, 100);
   t.AddFieldDef("iTipo", TFieldType::ftInteger);
   t.AddFieldDef("Cond1iTipoRef", TFieldType::ftInteger);
-  for (const char* c : {"Cond1rCantidad", "Bonif1rPorcentaje", "Bonif1rMonto"}) t.AddFieldDef(c, TFieldType::ftFloat);
+  for (const char* c : {"Cond1rCantidad", "Cond1rMonto", "Bonif1rPorcentaje", "Bonif1rMonto"})
+    t.AddFieldDef(c, TFieldType::ftFloat);
   t.CreateTable();
   t.Open();
   const auto [desde, hasta] = VigenciaDeTodoElDia();
@@ -967,6 +970,7 @@ void CrearPromociones(TkbmMemTable& t, const std::vector<PromocionDeProducto>& f
     t.FieldByName("iTipo").SetAsInteger(f.tipo);
     t.FieldByName("Cond1iTipoRef").SetAsInteger(4);
     t.FieldByName("Cond1rCantidad").SetAsFloat(f.cantidad);
+    if (f.tipo == 2) t.FieldByName("Cond1rMonto").SetAsFloat(0);
     if (f.porcentaje != 0) t.FieldByName("Bonif1rPorcentaje").SetAsFloat(f.porcentaje);
     if (f.monto != 0) t.FieldByName("Bonif1rMonto").SetAsFloat(f.monto);
     t.Post();
@@ -1046,6 +1050,76 @@ TEST_F(ImportesFacturaVenta, UnaPromocionNoQuitaMasQueSuRenglon) {
     EXPECT_EQ(Filas("SELECT printf('%.2f', rTotal) FROM VentasItems ORDER BY rTotal"),
               (std::vector<std::string>{"0.00", "121.00"}));
   }
+}
+
+// A sale-wide promotion of 10 % (kind 2) over three lines of 25.00, as the
+// sale screen's engine spreads it: each line's promotion, with its VAT, is
+// shown and printed in cents, so the promotions panel shows what the ticket
+// prints, and the ticket's line amounts add up to its subtotal before
+// discounts, which less the promotion is the total charged and declared.
+TEST_F(ImportesFacturaVenta, LaPromocionDeLaVentaSumaEnCentavosEnElPanelYElTicket) {
+  Ticketera ticketera;
+  struct Ajustes {
+    bool agrupar = LocalPOS.bAgruparProductosIdenticos;
+    int version = LocalPOS.VersionDatos;
+    ~Ajustes() {
+      LocalPOS.bAgruparProductosIdenticos = agrupar;
+      LocalPOS.VersionDatos = version;
+    }
+  } ajustes;
+  LocalPOS.bAgruparProductosIdenticos = false;
+  LocalPOS.VersionDatos = 30;
+  TkbmMemTable promociones;
+  CrearPromociones(promociones, {{2, "", 0, 10, 0}});
+  TVentaEnCurso venta(productos, renglones);
+  for (int id = 1; id <= 3; ++id) {
+    Linea(id, "P2", "P", 1, 25);
+    auto l = std::make_unique<TRengVentas>(renglones, true, true, true, true);
+    l->RecordCurrent = id;
+    l->idProducto = "P2";
+    l->TopeDescuento = l->TopeDescuentoPromociones = Currency::FromInt(100);
+    l->Recalcular();
+    venta.AdoptarRenglon("RengVentas" + std::to_string(id), std::move(l));
+  }
+  TPromocionesVenta enlace(venta, &promociones, &clientes);
+  enlace.AplicarPromociones();
+  const PromocionesArray& panel = enlace.Motor().UltimasSumas;
+  ASSERT_EQ(panel.size(), 1u);
+
+  Currency total;
+  for (renglones.First(); !renglones.Eof(); renglones.Next()) total += renglones.FieldByName("rTotal").AsCurrency();
+  Efectivo(total.ToDouble());
+  auto c = Cobro();
+  c->EsperaMinimaAfip = std::chrono::milliseconds(0);
+  ASSERT_TRUE(c->CerrarFactura()) << ErrorMostrado();
+  const auto d = DetalleEnviado();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->TextoDe("ImpTotal"), Dos(total));
+
+  // The printed amounts, in cents: the lines' ("1 X 25.00 ... 24.99"), the
+  // promotion's, the subtotal and the total.
+  const auto centavos = [](const std::string& texto) {
+    std::string v;
+    for (const char ch : texto)
+      if (ch >= '0' && ch <= '9') v += ch;
+    return v.empty() ? int64_t{0} : std::stoll(v);
+  };
+  int64_t lineas = 0, promocion = -1, subtotal = -1, impreso = -1;
+  const std::vector<std::string> ticket = ticketera.Lineas();
+  for (const std::string& l : ticket) {
+    if (l.find(" X ") != std::string::npos) lineas += centavos(l.substr(l.rfind(' ', l.find_last_of("0123456789"))));
+    if (l.starts_with("PROMO-1")) promocion = centavos(l.substr(7));
+    if (l.starts_with("SUBTOTAL SIN DESCUENTOS:")) subtotal = centavos(l.substr(24));
+    if (l.starts_with("TOTAL:")) impreso = centavos(l.substr(6));
+  }
+  SCOPED_TRACE(testing::PrintToString(ticket));
+  EXPECT_EQ(impreso, total.Raw() / 100);
+  EXPECT_EQ(promocion, RedondearMoneda(panel[0].Monto, 2).Raw() / 100) << "the panel shows what the ticket prints";
+  EXPECT_EQ(panel[0].Monto, RedondearMoneda(panel[0].Monto, 2)) << "in cents";
+  EXPECT_EQ(subtotal, lineas);
+  EXPECT_EQ(subtotal - promocion, impreso);
+  // The sale screen's summary of discounts says the same.
+  EXPECT_EQ(ObtenerLabelDescuentos(renglones, "Consumidor Final"), MonedaATexto(-Currency::FromRaw(promocion * 100)));
 }
 
 }  // namespace
