@@ -4,6 +4,7 @@
 
 #include "core/globales.h"
 #include "core/uFormatosFecha.h"
+#include "orders/uFilasPedido.h"
 #include "platform/TkbmMemTable.h"
 
 namespace {
@@ -47,7 +48,9 @@ int BarrerComandas(TkbmMemTable& pedidos, bool imprimirEnMostrador, int mesaActu
   int impresos = 0;
   for (pedidos.First(); !pedidos.Eof(); pedidos.Next()) {
     const TField* mesa = pedidos.FindField("iMesa");
-    const int numero = mesa == nullptr || mesa->IsNull() ? 0 : static_cast<int>(mesa->AsFloat());
+    // The orders come from the tablets and the sync: a table number no int
+    // holds is no table, so not the one on screen.
+    const int numero = mesa == nullptr || mesa->IsNull() ? 0 : EnteroDePedido(mesa->AsFloat()).value_or(0);
     if (mesaActual != 0 && numero == mesaActual) continue;
     const std::string id = pedidos.FieldByName("id").AsString();
     // One order that cannot print (its kitchen printer missing, a printer

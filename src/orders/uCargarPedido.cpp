@@ -42,9 +42,16 @@ std::optional<Currency> Importe(const TFilaPedido& f, const char* c) {
   return Currency::FromDouble(f.Numero(c));
 }
 
+// An order row's line number (rounded), by which its options and add-ons
+// find their line. The rows come from the tablets and the sync: a number no
+// int holds fails the load rather than naming another line.
+int NumeroDeLinea(const TFilaPedido& f) {
+  return EnteroDePedido(std::round(f.Numero("idNumLinea")), "Número de línea inválido en el pedido: ");
+}
+
 TItemCarga ItemDeFila(const TFilaPedido& f) {
   TItemCarga it;
-  it.idNumLinea = static_cast<int>(std::lround(f.Numero("idNumLinea")));
+  it.idNumLinea = NumeroDeLinea(f);
   it.idProducto = f.Texto("idProducto");
   it.idFamilia = f.Texto("idFamilia");
   it.sCodProducto = f.Texto("sCodProducto");
@@ -332,11 +339,14 @@ void CargarItems(TVentaPedido& v, TCargaPedido& c, TFuente fuente, const std::ve
                  const std::vector<TFilaPedido>& opciones, const std::string& prefijo) {
   c.UltimoRenglon = 1;
   try {
+    // Every line number first: one no int holds fails before a line is made.
+    for (const auto* filas : {&items, &opciones})
+      for (const TFilaPedido& f : *filas) NumeroDeLinea(f);
     for (const TFilaPedido& f : items) {
       const TItemCarga it = ItemDeFila(f);
       std::vector<const TFilaPedido*> suyas;
       for (const TFilaPedido& o : opciones)
-        if (std::lround(o.Numero("idNumLinea")) == it.idNumLinea) suyas.push_back(&o);
+        if (NumeroDeLinea(o) == it.idNumLinea) suyas.push_back(&o);
       CrearLinea(v, c, fuente, it, suyas);
     }
   } catch (const std::exception& e) {
@@ -375,8 +385,9 @@ void CargarRenglonesDesdePedidos(TVentaPedido& v, TCargaPedido& c, int mesa, int
     try {
       // 4.
       if (h.Tiene("iComensales")) {
-        const int n = static_cast<int>(h.Numero("iComensales"));
-        c.Comensales = n == 0 ? std::string() : std::to_string(n);
+        // Diners no int holds are none, as the table's button shows them.
+        const std::optional<int> n = EnteroDePedido(h.Numero("iComensales"));
+        c.Comensales = n.value_or(0) == 0 ? std::string() : std::to_string(*n);
       }
       RestaurarVendedor(v, c, "id", h.Texto("idVendedor"));
       RestaurarCliente(v, c, h, true);
@@ -391,8 +402,9 @@ void CargarRenglonesDesdePedidos(TVentaPedido& v, TCargaPedido& c, int mesa, int
   // order: a line added now numbers on from the order's last one, never into
   // another sub-account's row (a split gives its new rows the top numbers).
   if (cuenta != 0)
+    // A number no int holds names no line a new one could take.
     for (const TFilaPedido& f : LeerFilasPedido("PedidosItems", "idPedido = ?", {id}))
-      c.UltimoRenglon = std::max(c.UltimoRenglon, static_cast<int>(f.Numero("idNumLinea")));
+      c.UltimoRenglon = std::max(c.UltimoRenglon, EnteroDePedido(f.Numero("idNumLinea")).value_or(0));
   // 7.
   Vincular(venta);
   if (venta.AlCambiarVenta) venta.AlCambiarVenta("CargarRenglonesDesdePedidos");
@@ -480,7 +492,8 @@ void CargarPedidoPorId(TVentaPedido& v, TCargaPedido& c, const std::string& idPe
   const auto items = LeerFilasPedido("PedidosItems", "idPedido = ?", {id});
   const auto opciones = LeerFilasPedido("PedidosStock", "idPedido = ?", {id});
   // The header: its failures reach the caller.
-  const int estado = static_cast<int>(h.Numero("iEstado"));
+  // A state no int holds is none: such an order is not editable.
+  const std::optional<int> estado = EnteroDePedido(h.Numero("iEstado"));
   const bool origenWeb = h.Numero("iOrigen") == 2;
   if (delivery) {
     venta.PedidoDeliveryEditable = estado == 0 || estado == 1 || estado == 4 || estado == 6;

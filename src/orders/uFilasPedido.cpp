@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <stdexcept>
 
 #include "checkout/uComprobanteLocal.h"
 #include "core/globales.h"
+#include "platform/Currency.h"
 #include "platform/Exception.h"
 #include "platform/TDataSet.h"
 #include "platform/TextoAscii.h"
@@ -181,9 +184,11 @@ namespace {
 // the way SQLite's round(x) rounds (add a half away from zero, then cut), so
 // both sides give the same integer for the same stored value. A value too
 // large to have a fraction is left as it is, and the cast to an integer
-// holds it within 64 bits, as SQLite's CAST does.
+// holds it within 64 bits, as SQLite's CAST does. Not a number (a text such
+// as "nan" a tablet or the sync stored) is 0, as SQLite reads such a text.
 std::string DiezMilesimos(double v) {
   double x = v * 10000;
+  if (std::isnan(x)) return "0";
   if (x >= -4503599627370496.0 && x <= 4503599627370496.0)
     x = static_cast<double>(static_cast<int64_t>(x + (x < 0 ? -0.5 : 0.5)));
   int64_t n = 0;
@@ -197,6 +202,30 @@ std::string DiezMilesimos(double v) {
 }
 
 }  // namespace
+
+std::optional<int> EnteroDePedido(double v) {
+  try {
+    return TruncarAInt32(v);
+  } catch (const EConvertError&) {
+    return std::nullopt;
+  }
+}
+
+int EnteroDePedido(double v, const std::string& error) {
+  if (const std::optional<int> n = EnteroDePedido(v)) return *n;
+  char texto[32];
+  std::snprintf(texto, sizeof texto, "%.15g", v);
+  throw Exception(error + texto);
+}
+
+std::optional<int> EnteroDePedido(const std::string& texto) {
+  if (texto.empty()) return 0;
+  try {
+    return EnteroDePedido(std::stod(texto));
+  } catch (const std::logic_error&) {
+    return std::nullopt;
+  }
+}
 
 std::string HuellaLineasPedido(const std::vector<TFilaPedido>& lineas, bool conImpreso) {
   std::vector<std::string> claves;

@@ -3,6 +3,7 @@
 // as one value per column of the table's local layout, read with bound
 // values and written back as one bound INSERT (a new row) or UPDATE (an
 // existing one) with the audit and upload stamps.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,18 @@ TFilaPedido FilaNuevaPedido(const std::string& tabla);
 // read text changes no row once the lines differ.
 std::string HuellaLineasPedido(const std::vector<TFilaPedido>& lineas, bool conImpreso);
 std::string SqlHuellaLineas(bool conImpreso);
+
+// A whole-number column of a stored order (a table, line, account, state,
+// diners) as an int, cut towards zero as the order routines always read
+// them. The tablets and the sync write these rows too: a value no int holds
+// (or not a number) is no value of the column, nullopt, never cast into
+// another one.
+std::optional<int> EnteroDePedido(double v);
+// The same, raising `error` followed by the value when no int holds it.
+int EnteroDePedido(double v, const std::string& error);
+// The same of a grid's text of such a column: "" is 0, and a text that is
+// no number is none as well.
+std::optional<int> EnteroDePedido(const std::string& texto);
 
 class TDataSet;
 // The field's text ("" for a missing column or NULL).

@@ -196,7 +196,8 @@ void GuardarLinea(TVentaPedido& v, TPedidoAbierto& p, TTipoGuardado tipo, const 
   // 4.
   // A split table holds the same product in several sub-accounts: a table
   // line is the row of the sub-account on screen (NULL counts as 0); the
-  // whole table on screen (account 0) matches as before.
+  // whole table on screen (account 0) matches as before. The tablets and
+  // the sync store rows too: an account no int holds is none (0).
   const bool porCuenta = tipo == TTipoGuardado::Mesa && v.Venta.CuentaActual != 0;
   // The row of this very line first: with identical products grouped an
   // order may still hold several rows of one product (loaded as lines of
@@ -205,7 +206,7 @@ void GuardarLinea(TVentaPedido& v, TPedidoAbierto& p, TTipoGuardado tipo, const 
     return std::find_if(p.items.begin(), p.items.end(), [&](const TFilaPedido& f) {
       return f.Texto("idPedido") == idPedido && f.Texto("idProducto") == idProducto &&
              (!porNumero || f.Numero("idNumLinea") == linea) &&
-             (!porCuenta || static_cast<int>(f.Numero("iCuenta")) == v.Venta.CuentaActual);
+             (!porCuenta || EnteroDePedido(f.Numero("iCuenta")).value_or(0) == v.Venta.CuentaActual);
     });
   };
   auto it = deLaLinea(true);

@@ -33,10 +33,19 @@ std::vector<TFilaPedido> Filas(const char* tabla, const std::string& idPedido) {
   return LeerFilasPedido(tabla, "idPedido = ? ORDER BY idNumLinea", {TParametroSQL(1, TValor::Texto(idPedido))});
 }
 
-int Cuenta(const TFilaPedido& item) { return item.EsNulo("iCuenta") ? 0 : static_cast<int>(item.Numero("iCuenta")); }
+// The item's sub-account. The tablets and the sync store items too: an
+// account no int holds is none (the whole table), as NULL is.
+int Cuenta(const TFilaPedido& item) { return EnteroDePedido(item.Numero("iCuenta")).value_or(0); }
 
-// Quantities compared as the kitchen sweep does, to four decimals.
-int64_t Diezmilesimos(double v) { return std::llround(v * 10000); }
+// Quantities compared as the kitchen sweep does, to four decimals; a stored
+// quantity no 64-bit integer holds in ten-thousandths equals none.
+bool MismaCantidad(double a, double b) {
+  try {
+    return RedondearAInt64(a * 10000) == RedondearAInt64(b * 10000);
+  } catch (const EConvertError&) {
+    return false;
+  }
+}
 
 }  // namespace
 
@@ -64,7 +73,8 @@ bool CargarListasCuentas(int mesa, int cantidadCuentas, std::vector<std::vector<
       continue;
     }
     e.Texto = "1 X " + item.Texto("sNombre");
-    for (int i = 0; i < static_cast<int>(std::trunc(cantidad)); ++i) lista.push_back(e);
+    const int unidades = EnteroDePedido(cantidad, "Cantidad inválida en el pedido: ");
+    for (int i = 0; i < unidades; ++i) lista.push_back(e);
   }
   return true;
 }
@@ -100,7 +110,7 @@ void GuardarSeparacionCuentas(int mesa, const std::vector<std::vector<TProducto>
     const double total = item.Numero("rCantidad");
     double listado = 0;
     for (const auto& [k, c] : r->second) listado += c;
-    if (Diezmilesimos(listado) != Diezmilesimos(total))
+    if (!MismaCantidad(listado, total))
       throw Exception("El pedido de la mesa cambió mientras se separaba la cuenta. Vuelva a intentarlo.");
 
     // The item's net, taxes and total are shared by quantity in cents; the

@@ -113,9 +113,10 @@ namespace {
 
 struct TOrden {
   std::optional<TFilaPedido> fila;
-  int Estado() const { return static_cast<int>(fila->Numero("iEstado")); }
-  int Tipo() const { return static_cast<int>(fila->Numero("iTipo")); }
-  int Origen() const { return fila->Tiene("iOrigen") ? static_cast<int>(fila->Numero("iOrigen")) : 0; }
+  int estado = 0, tipo = 0, origen = 0;
+  int Estado() const { return estado; }
+  int Tipo() const { return tipo; }
+  int Origen() const { return origen; }
 };
 
 // Deleting and editing are for an order already accepted and not cancelled
@@ -138,10 +139,25 @@ void ImprimirDespuesDeGuardar(const TInterfazTablero& ui, const std::function<vo
   }
 }
 
-TOrden Leer(const std::string& id) {
+// The order `id`, or none. Web shops, delivery platforms and the sync store
+// orders too: a state, type or origin no int holds is no value of them, so
+// such an order is shown as an error and left as it is, never taken for
+// another state (the low 32 bits of 4294967296 are a new order).
+TOrden Leer(const TInterfazTablero& ui, const std::string& id) {
   TOrden o;
   auto filas = LeerFilasPedido("Pedidos", "id = ?", {TParametroSQL(1, TValor::Texto(id))});
-  if (!filas.empty()) o.fila = std::move(filas.front());
+  if (filas.empty()) return o;
+  const TFilaPedido& f = filas.front();
+  try {
+    o.estado = EnteroDePedido(f.Numero("iEstado"), "El pedido tiene un estado inválido: ");
+    o.tipo = EnteroDePedido(f.Numero("iTipo"), "El pedido tiene un tipo inválido: ");
+    if (f.Tiene("iOrigen")) o.origen = EnteroDePedido(f.Numero("iOrigen"), "El pedido tiene un origen inválido: ");
+  } catch (const std::exception& e) {
+    LogErrorRutina("TfrmDelivery", e.what());
+    if (ui.Error) ui.Error(e.what());
+    return {};
+  }
+  o.fila = std::move(filas.front());
   return o;
 }
 
@@ -179,7 +195,7 @@ static bool Informar(const TInterfazTablero& ui, const std::string& id, int text
 
 void TTableroDelivery::NotificacionViaMail(const std::string& id, int estado) {
   if (!TieneColumna("iorigen")) return;
-  TOrden o = Leer(id);
+  TOrden o = Leer(ui_, id);
   if (!o.fila || o.Origen() != 2) return;
   std::string mensaje;
   const bool ok = ui_.Notificar ? ui_.Notificar(id, estado, mensaje) : NotificarCambioDeEstadoPedido(id, estado, mensaje);
@@ -188,7 +204,7 @@ void TTableroDelivery::NotificacionViaMail(const std::string& id, int estado) {
 
 bool TTableroDelivery::Aceptar(const std::string& id) {
   if (id.empty()) return false;
-  TOrden o = Leer(id);
+  TOrden o = Leer(ui_, id);
   if (!o.fila) return false;
   if (o.Estado() != 0) {
     if (ui_.Error) ui_.Error("Solo puede aceptar un pedido que no haya aceptado previamente.\n");
@@ -205,7 +221,7 @@ bool TTableroDelivery::Aceptar(const std::string& id) {
 
 bool TTableroDelivery::Rechazar(const std::string& id) {
   if (id.empty()) return false;
-  TOrden o = Leer(id);
+  TOrden o = Leer(ui_, id);
   if (!o.fila) return false;
   if (o.Estado() != 0) {
     if (ui_.Error) ui_.Error("Solo puede rechazar un pedido que no haya aceptado previamente.\n");
@@ -223,7 +239,7 @@ bool TTableroDelivery::Rechazar(const std::string& id) {
 
 bool TTableroDelivery::Cancelar(const std::string& id) {
   if (Informar(ui_, id, kCancelar)) return false;
-  TOrden o = Leer(id);
+  TOrden o = Leer(ui_, id);
   if (!o.fila || !EditableEnTablero(o)) return false;
   if (!ui_.Confirmar || !ui_.Confirmar("Confirmación", "¿Seguro que quiere elminar el pedido?")) return false;
   if (ui_.RequiereSupervisor && ui_.RequiereSupervisor()) {
@@ -247,7 +263,7 @@ bool TTableroDelivery::Cancelar(const std::string& id) {
 
 bool TTableroDelivery::Enviar(const std::string& id) {
   if (Informar(ui_, id, kEnviar)) return false;
-  TOrden o = Leer(id);
+  TOrden o = Leer(ui_, id);
   if (!o.fila) return false;
   // In preparation or prepared.
   if (o.Estado() != 1 && o.Estado() != 6) {
@@ -274,7 +290,7 @@ bool TTableroDelivery::Enviar(const std::string& id) {
 namespace {
 bool CambiarEstado(const TInterfazTablero& ui, const std::string& id, int estado, const char* fecha,
                    const char* motivo) {
-  TOrden o = Leer(id);
+  TOrden o = Leer(ui, id);
   if (!o.fila) return false;
   o.fila->PonerEntero("iEstado", estado);
   if (fecha != nullptr) o.fila->PonerTexto(fecha, FechaAISO(Now()));
@@ -311,7 +327,7 @@ bool TTableroDelivery::Finalizar(const std::string& id, const std::string& clien
 
 void TTableroDelivery::EditarFacturar(const std::string& id) {
   if (Informar(ui_, id, kEditar)) return;
-  TOrden o = Leer(id);
+  TOrden o = Leer(ui_, id);
   if (!o.fila || !EditableEnTablero(o)) return;
   if (o.Tipo() == 3) {
     if (ui_.Informar) ui_.Informar("Información", "El pedido ya fue facturado, no se puede editar.");
@@ -323,7 +339,7 @@ void TTableroDelivery::EditarFacturar(const std::string& id) {
 bool TTableroDelivery::CambiarObservacionYMoto(const std::string& id, const std::string& idDelivery,
                                                const std::string& observacion) {
   if (Informar(ui_, id, kMoto)) return false;
-  TOrden o = Leer(id);
+  TOrden o = Leer(ui_, id);
   if (!o.fila) return false;
   o.fila->PonerTexto("idDelivery", idDelivery);
   o.fila->PonerTexto("sObservacion", observacion);

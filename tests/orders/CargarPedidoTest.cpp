@@ -119,6 +119,50 @@ TEST_F(CargarPedido, UnaLineaQueFallaSeMuestraYLasAnterioresQuedan) {
   EXPECT_EQ(renglones.RecordCount(), venta->CantidadRenglones());
 }
 
+// The tablets and the sync store orders too: a line number no int holds
+// loads no line and says so (the low 32 bits of 4294967297 are line 1, an
+// option of -1e20 matched no line and was lost), and diners or another
+// sub-account's line number no int holds are none.
+TEST_F(CargarPedido, LosNumerosFueraDeRangoDeUnaMesaGuardada) {
+  struct Caso {
+    const char* cambio;
+    int cuenta;
+    int lineas;
+    const char* error;
+    const char* comensales;
+    int ultimo;
+  };
+  const Caso casos[] = {
+      {"UPDATE PedidosItems SET idNumLinea = 4294967297 WHERE id = 'I2'", 0, 0, "4294967297", "4", 1},
+      {"UPDATE PedidosItems SET idNumLinea = 'nan' WHERE id = 'I3'", 0, 0, "nan", "4", 1},
+      {"UPDATE PedidosStock SET idNumLinea = -1e20 WHERE id = 'O1'", 0, 0, "-1e+20", "4", 1},
+      {"UPDATE Pedidos SET iComensales = 1e300", 0, 3, nullptr, "", 3},
+      {"UPDATE Pedidos SET iComensales = -4294967292", 0, 3, nullptr, "", 3},
+      {"UPDATE PedidosItems SET idNumLinea = 1e300 WHERE id = 'I2'", 2, 1, nullptr, "4", 3},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.cambio);
+    Sql("UPDATE Pedidos SET iComensales = 4; UPDATE PedidosItems SET idNumLinea = CAST(substr(id, 2) AS INTEGER);"
+        "UPDATE PedidosStock SET idNumLinea = 1");
+    Sql(c.cambio);
+    venta->VaciarRenglones();
+    mensajes.clear();
+    TVentaPedido v = Contexto();
+    TCargaPedido carga = Carga();
+    CargarRenglonesDesdePedidos(v, carga, 3, c.cuenta);
+    EXPECT_EQ(venta->CantidadRenglones(), c.lineas);
+    EXPECT_EQ(carga.Comensales, c.comensales);
+    EXPECT_EQ(carga.UltimoRenglon, c.ultimo);
+    if (c.error == nullptr) {
+      EXPECT_TRUE(mensajes.empty()) << mensajes.front();
+    } else {
+      EXPECT_EQ(mensajes, std::vector<std::string>{std::string("Error|Error Cargando los items de la mesa: \n"
+                                                               "Número de línea inválido en el pedido: ") +
+                                                   c.error});
+    }
+  }
+}
+
 TEST_F(CargarPedido, LaMesaDelServidorLAN) {
   const std::string json =
       R"({"pedidos":[{"imesa":4,"iestado":4,"items":[]},)"
@@ -256,10 +300,13 @@ TEST_F(CargarPedido, LaTasaDeDescuentoNoDerivaAlRecargar) {
 }
 
 TEST_F(CargarPedido, UnDeliveryQuedaEditableSegunSuEstado) {
-  for (const auto& [estado, editable] : {std::pair{4, true}, {2, false}}) {
+  // A state no int holds (a web order's or the sync's) is none, not the
+  // state of its low 32 bits (4294967300 is 4).
+  for (const auto& [estado, editable] : {std::pair{"4", true}, {"2", false}, {"4294967300", false}, {"1e300", false}}) {
     Sql("DELETE FROM Pedidos WHERE id = 'D1'; DELETE FROM PedidosItems WHERE idPedido = 'D1';");
-    Pedido("D1", 0, 2, estado, ", sNombre, sDomicilio, iOrigen, sTelefono, idCliente",
+    Pedido("D1", 0, 2, 0, ", sNombre, sDomicilio, iOrigen, sTelefono, idCliente",
            ", 'Juan', 'Calle 9', 2, '444', 'cli-7'");
+    Sql(std::string("UPDATE Pedidos SET iEstado = ") + estado + " WHERE id = 'D1'");
     Item("DI1", "D1", 1, "mila-0001", 1, 100, 0, ", sConcepto", ", 'sin sal'");
     venta->VaciarRenglones();
     TVentaPedido v = Contexto();

@@ -3,11 +3,17 @@
 // distance text and the messaging link.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QToolButton>
+
 #include "PedidosPrueba.h"
 #include "checkout/uComprobanteLocal.h"
 #include "core/uFormatosFecha.h"
+#include "orders/screens/uPedidos.h"
 #include "orders/uListaPedidos.h"
 #include "orders/uRepartidores.h"
+#include "support/AplicacionPrueba.h"
 
 namespace {
 
@@ -53,6 +59,39 @@ TEST_F(ListaPedidosTest, SoloLosPedidosPendientesDeMostradorYWeb) {
   for (const auto& f : filas) ids.emplace_back(f[0].texto());
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(ids, (std::vector<std::string>{"mostrador", "web"}));
+}
+
+// Web shops and the sync store orders too: a web order whose state, or an
+// order whose origin, no int holds enables no button (the low 32 bits of
+// 4294967296 are state 0, of 4294967298 origin 2, a web order).
+TEST_F(ListaPedidosTest, UnNumeroFueraDeRangoNoHabilitaLosBotones) {
+  AplicacionPrueba<QApplication> app;
+  struct Caso {
+    const char* cambio;
+    bool aceptar, borrar;
+  };
+  const Caso casos[] = {
+      {"iEstado = 0", true, false},
+      {"iEstado = 4294967296", false, false},
+      {"iEstado = 1e300", false, false},
+      {"iOrigen = 4294967298", false, false},
+      {"iOrigen = -1e20, iEstado = 1", false, false},
+      {"iOrigen = 0, iEstado = 1", false, true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.cambio);
+    Sql("DELETE FROM Pedidos");
+    Orden("w", 0, 0, 0, 2);
+    Sql(std::string("UPDATE Pedidos SET ") + c.cambio);
+    TfrmPedidos lista(ui, {});
+    lista.cbPedidoDesde->setCurrentIndex(1);
+    lista.RefrescarPedidos();
+    ASSERT_EQ(lista.sqlqyPedidos.RecordCount(), 1);
+    EXPECT_EQ(lista.btnAceptar->isEnabled(), c.aceptar);
+    EXPECT_EQ(lista.btnRechazar->isEnabled(), c.aceptar);
+    EXPECT_EQ(lista.btnBorrar->isEnabled(), c.borrar);
+    EXPECT_EQ(lista.btnFacturar->isEnabled(), c.borrar);
+  }
 }
 
 TEST_F(ListaPedidosTest, AvisosYFacturacionDeUnPedidoWeb) {

@@ -146,6 +146,19 @@ TEST_F(MesasYComandas, UnPedidoQueFallaNoDetieneAlRestoYLaMesaAbiertaEspera) {
   EXPECT_EQ(Barrer(false, 2).count("abierta"), 1u);
 }
 
+// The tablets and the sync store orders too: a table number no int holds
+// is no table, so not the one open on screen (the low 32 bits of 4294967301
+// are table 5), and its order prints.
+TEST_F(MesasYComandas, UnaMesaFueraDeRangoNoEsLaAbierta) {
+  ASSERT_NO_FATAL_FAILURE(Pedido("abierta", 5, 0, 4, 1));
+  const char* mesas[] = {"4294967301", "1e300"};
+  for (const char* mesa : mesas) {
+    ASSERT_NO_FATAL_FAILURE(Pedido(mesa, 1, 0, 4, 1));
+    Sql(std::string("UPDATE Pedidos SET iMesa = ") + mesa + " WHERE id = '" + mesa + "'");
+  }
+  EXPECT_EQ(Barrer(false, 5), (std::set<std::string>(std::begin(mesas), std::end(mesas))));
+}
+
 TEST_F(MesasYComandas, LaBarraPartePorMesaYDiceElEstado) {
   // Range 10 to 19 on 95 pixels: 10 slices of round(9.5) = 10 (halves to
   // even), the last one ends at the edge.

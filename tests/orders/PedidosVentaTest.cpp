@@ -115,6 +115,27 @@ TEST_F(PedidosVenta, DosEscaneosDelMismoProducto) {
   }
 }
 
+// A sub-account's line writes its own row: a stored row (a tablet's or the
+// sync's) whose account no int holds is no row of sub-account 2, not the
+// one its low 32 bits name (4294967298 is 2), and stays as it was.
+TEST_F(PedidosVenta, UnaCuentaFueraDeRangoNoEsLaDeLaLinea) {
+  for (const char* cuenta : {"4294967298", "1e300", "-1e20"}) {
+    SCOPED_TRACE(cuenta);
+    Sql("DELETE FROM Pedidos; DELETE FROM PedidosItems;");
+    venta->VaciarRenglones();
+    Pedido("p3", 3, 1, 4);
+    Item("i1", "p3", 1, "mila-0001", 5, 100);
+    Sql(std::string("UPDATE PedidosItems SET iCuenta = ") + cuenta);
+    const std::string tableta = Columna("quote(iCuenta) || '|' || quote(rCantidad)", "PedidosItems");
+    AbrirMesa(3, 2);
+    ASSERT_NE(Escanear("MILA"), nullptr);
+    EXPECT_EQ(Cuenta("PedidosItems"), 2);
+    EXPECT_EQ(Columna("quote(iCuenta) || '|' || quote(rCantidad)", "PedidosItems", "id = 'i1'"), tableta);
+    EXPECT_EQ(Columna("CAST(iCuenta AS INT) || '|' || CAST(rCantidad AS INT)", "PedidosItems", "id <> 'i1'"), "2|1");
+  }
+  EXPECT_TRUE(mensajes.empty()) << mensajes.front();
+}
+
 TEST_F(PedidosVenta, UnaOpcionQuitadaDejaPedidosStockEnElGuardadoSiguiente) {
   AbrirMesa(3);
   TRengVentas* l = Escanear("MILA");

@@ -184,6 +184,34 @@ TEST_F(Separacion, LasSubcuentasCobradasSumanElTotalDeLaMesa) {
   EXPECT_TRUE(mensajes.empty()) << mensajes.front();
 }
 
+// The tablets and the sync store items too: a sub-account no int holds is
+// none, the whole table (the low 32 bits of 4294967298 are account 2), and
+// a whole quantity no int holds lists nothing but says so.
+TEST_F(Separacion, LosNumerosFueraDeRangoDeLosItems) {
+  MesaServida();
+  const std::string tresMilanesas = "1 X Nombre del pedido|1 X Nombre del pedido|1 X Nombre del pedido";
+  for (const char* cuenta : {"1e300", "4294967298", "-1e20"}) {
+    SCOPED_TRACE(cuenta);
+    Sql(std::string("UPDATE PedidosItems SET iCuenta = ") + cuenta + " WHERE id = 'i2'");
+    std::vector<std::vector<TProducto>> listas;
+    ASSERT_TRUE(CargarListasCuentas(4, 3, listas));
+    EXPECT_EQ(Textos(listas), (std::vector<std::string>{tresMilanesas + "|1.50 X Nombre del pedido", "", ""}));
+    EXPECT_EQ(CuentasDeMesa(4), (std::vector<int>{0}));
+    EXPECT_EQ(ItemsEnSubcuentas(4), 0);
+  }
+  for (const char* cantidad : {"1e300", "-4294967296", "'nan'"}) {
+    SCOPED_TRACE(cantidad);
+    Sql(std::string("UPDATE PedidosItems SET rCantidad = ") + cantidad + " WHERE id = 'i1'");
+    std::vector<std::vector<TProducto>> listas;
+    try {
+      CargarListasCuentas(4, 2, listas);
+      ADD_FAILURE() << "sin error";
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("Cantidad inválida en el pedido: ", 0), 0u) << e.what();
+    }
+  }
+}
+
 TEST_F(Separacion, UnaBaseViejaSinCuentasNoSepara) {
   Sql("DROP TABLE Pedidos; DROP TABLE PedidosItems; DROP TABLE PedidosStock;");
   CrearTablas(true);
@@ -230,6 +258,21 @@ TEST_F(MoverMesa, UnNumeroDeMesaFueraDeRangoNoOcupaNinguna) {
     Pedido("px", 0, 1, 4, ", rTotNeto", ", 80");
     Sql(std::string("UPDATE Pedidos SET iMesa = ") + mesa + " WHERE id = 'px'");
     EXPECT_EQ(MesasLibresParaMover(1, 4), (std::vector<int>{1, 3, 4}));
+  }
+}
+
+// A line a tablet or the sync stored with a text that is no number (read as
+// not a number, which SQLite takes as 0) is the line the move read, and the
+// table moves.
+TEST_F(MoverMesa, UnaCantidadQueNoEsNumeroSeMueve) {
+  for (const char* cambio : {"rCantidad = 'nan'", "rTotal = 'nan'", "iCantidadImpreso = 'nan'"}) {
+    SCOPED_TRACE(cambio);
+    Sql("DELETE FROM Pedidos; DELETE FROM PedidosItems; DELETE FROM PedidosStock");
+    Mesas();
+    Sql(std::string("UPDATE PedidosItems SET ") + cambio + " WHERE id = 'i2'");
+    EXPECT_EQ(MoverPedidoDeMesa(2, "8"), 8);
+    EXPECT_EQ(Valor("SELECT CAST(iMesa AS INT) FROM Pedidos WHERE id = 'p2'"), "8");
+    EXPECT_TRUE(mensajes.empty()) << mensajes.front();
   }
 }
 

@@ -3,14 +3,19 @@
 // saved change, and the time windows in two zones.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QToolButton>
+
 #include <cstdlib>
 #include <ctime>
 
 #include "PedidosPrueba.h"
 #include "checkout/uComprobanteLocal.h"
 #include "core/uFormatosFecha.h"
+#include "orders/screens/uDelivery.h"
 #include "orders/uEnlacesPlataformaDelivery.h"
 #include "orders/uTableroDelivery.h"
+#include "support/AplicacionPrueba.h"
 
 namespace {
 
@@ -137,6 +142,69 @@ TEST_F(TableroDeliveryTest, Transiciones) {
     EXPECT_EQ(hechos, c.hechos);
   }
   EXPECT_EQ(Valor("SELECT bAnulado IS NULL FROM Pedidos"), "1");
+}
+
+// Web shops, platforms and the sync store orders too: a state, type or
+// origin no int holds refuses the action with its error and leaves the order
+// as stored (the low 32 bits of 4294967296 are a new order, which accepting
+// would take).
+TEST_F(TableroDeliveryTest, UnNumeroFueraDeRangoRechazaElPedido) {
+  using Accion = bool (*)(TTableroDelivery&, const std::string&);
+  const auto aceptar = +[](TTableroDelivery& t, const std::string& id) { return t.Aceptar(id); };
+  const auto rechazar = +[](TTableroDelivery& t, const std::string& id) { return t.Rechazar(id); };
+  const auto cancelar = +[](TTableroDelivery& t, const std::string& id) { return t.Cancelar(id); };
+  const auto enviar = +[](TTableroDelivery& t, const std::string& id) { return t.Enviar(id); };
+  const auto entregado = +[](TTableroDelivery& t, const std::string& id) { return t.Entregado(id); };
+  const auto moto = +[](TTableroDelivery& t, const std::string& id) { return t.CambiarObservacionYMoto(id, "m", "x"); };
+  struct Caso {
+    const char* cambio;
+    int estado;
+    Accion accion;
+    const char* error;
+  };
+  const Caso casos[] = {
+      {"iEstado = 4294967296", 0, aceptar, "El pedido tiene un estado inválido: 4294967296"},
+      {"iEstado = 'nan'", 0, rechazar, "El pedido tiene un estado inválido: nan"},
+      {"iEstado = 1e300", 1, cancelar, "El pedido tiene un estado inválido: 1e+300"},
+      {"iTipo = -1e20", 1, enviar, "El pedido tiene un tipo inválido: -1e+20"},
+      {"iTipo = 4294967299", 1, moto, "El pedido tiene un tipo inválido: 4294967299"},
+      {"iOrigen = -4294967294", 0, aceptar, "El pedido tiene un origen inválido: -4294967294"},
+      {"iOrigen = 1e300", 2, entregado, "El pedido tiene un origen inválido: 1e+300"},
+  };
+  const std::string guardado =
+      "SELECT quote(iEstado) || quote(iTipo) || quote(iOrigen) || quote(idDelivery) || "
+      "quote(fEntrega) FROM Pedidos WHERE id = 'p'";
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.cambio);
+    Sql("DELETE FROM Pedidos");
+    Delivery("p", 3, c.estado, 2);
+    Sql(std::string("UPDATE Pedidos SET ") + c.cambio);
+    const std::string antes = Valor(guardado);
+    hechos.clear();
+    TTableroDelivery t(ui);
+    EXPECT_FALSE(c.accion(t, "p"));
+    EXPECT_EQ(hechos, (std::vector<std::string>{std::string("error:") + c.error}));
+    EXPECT_EQ(Valor(guardado), antes);
+  }
+}
+
+// The board's list shows every origin: one no int holds enables neither
+// accepting nor rejecting (the low 32 bits of 4294967298 are a web order).
+TEST_F(TableroDeliveryTest, UnOrigenFueraDeRangoNoHabilitaLosBotones) {
+  AplicacionPrueba<QApplication> app;
+  for (const char* origen : {"4294967298", "1e300", "-1e20", "2"}) {
+    SCOPED_TRACE(origen);
+    Sql("DELETE FROM Pedidos");
+    Delivery("p", 2, 0, 0);
+    Sql(std::string("UPDATE Pedidos SET iOrigen = ") + origen);
+    TfrmDelivery tablero(ui, {});
+    tablero.RefrescarEnPreparacion();
+    ASSERT_EQ(tablero.sqlqyPedidosPreparacion.RecordCount(), 1);
+    const bool web = std::string(origen) == "2";
+    EXPECT_EQ(tablero.btnAceptarPedido->isEnabled(), web);
+    EXPECT_EQ(tablero.btnRechazarPedido->isEnabled(), web);
+    EXPECT_FALSE(tablero.btnBorrar->isEnabled());
+  }
 }
 
 TEST_F(TableroDeliveryTest, SinSeleccionCadaAccionDiceQueHacer) {

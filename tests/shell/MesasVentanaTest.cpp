@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -408,6 +409,31 @@ TEST_F(MesasVentana_, LaPantallaDeMesasPintaBuscaYAbre) {
   EXPECT_EQ(p_->Venta().MesaActual, 3);
   EXPECT_TRUE(s.isVisible());
   s.hide();
+}
+
+// The tablets and the sync store orders too: an order whose table number no
+// int holds paints no table (the low 32 bits of 4294967301 are table 5) and
+// its row of the product search opens none.
+TEST_F(MesasVentana_, UnaMesaFueraDeRangoNoSePintaNiSeAbre) {
+  ASSERT_NO_FATAL_FAILURE(Abrir());
+  PedidoGuardado(6, 4, 900, "Lucia", 2);
+  PedidoGuardado(7, 4, 400, "Pedro", 1);
+  Sql("UPDATE Pedidos SET iMesa = 4294967301 WHERE id = 'p6'; UPDATE Pedidos SET iMesa = 1e300 WHERE id = 'p7';"
+      "INSERT INTO PedidosItems (id, idEmpresa, idPedido, idNumLinea, sNombre, rCantidad) VALUES "
+      "('i6', 'e', 'p6', 1, 'Pinta negra', 2), ('i7', 'e', 'p7', 1, 'Pinta rubia', 1)");
+  TfrmSeleccionaMesa& s = m_->SeleccionaMesa();
+  s.ActualizarMesas();
+  for (int n = 1; n <= 20; ++n) EXPECT_FALSE(s.EncontrarBotonMesa(n)->Ocupado()) << n;
+  s.PageControl1->setCurrentWidget(s.TabSheet1);
+  QTest::keyClicks(s.KestrovaLiteSearchBox1->Edit, "Pinta");
+  ASSERT_EQ(s.sqlqyVentas.RecordCount(), 2);
+  const std::string busqueda = s.TextoBusqueda();
+  for (int fila = 0; fila < 2; ++fila) {
+    s.dbgVentas->setCurrentIndex(s.dbgVentas->model()->index(fila, 0));
+    s.dbgVentasDblClick();
+    EXPECT_EQ(s.TextoBusqueda(), busqueda) << fila;
+    EXPECT_EQ(p_->Venta().MesaActual, 0) << fila;
+  }
 }
 
 TEST_F(MesasVentana_, ElBarridoImprimeLasMesasYEsperaLaAbierta) {

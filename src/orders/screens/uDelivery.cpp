@@ -234,8 +234,9 @@ void TfrmDelivery::Habilitar() {
   const std::string origen = Seleccionado(dbgEnPreparacion, "iOrigen");
   const std::string estado = Seleccionado(dbgEnPreparacion, "iEstado");
   if (sqlqyPedidosPreparacion.FindField("iOrigen") == nullptr) return;
-  const int o = origen.empty() ? 0 : static_cast<int>(std::stod(origen));
-  const int e = estado.empty() ? 0 : static_cast<int>(std::stod(estado));
+  // Web shops, platforms and the sync store orders too: an origin or state
+  // no int holds is none, and enables none of the buttons that need one.
+  const std::optional<int> o = EnteroDePedido(origen), e = EnteroDePedido(estado);
   btnAceptarPedido->setEnabled((o == 2 || o == 3) && e == 0);
   btnRechazarPedido->setEnabled((o == 2 || o == 3) && e == 0);
   btnBorrar->setEnabled(e > 0 && e != 5);

@@ -19,6 +19,7 @@
 #include "data/uEjecutarQuery.h"
 #include "orders/screens/uDelivery.h"
 #include "orders/screens/uEncabezadoListas.h"
+#include "orders/uFilasPedido.h"
 #include "orders/uTicketsPedido.h"
 #include "platform/TModeloTabla.h"
 #include "ui/uGrillaFilas.h"
@@ -33,14 +34,6 @@ QTableView* Grilla(QWidget* padre, const char* nombre, TkbmMemTable& tabla) {
   QTableView* g = CrearGrillaFilas(padre, nombre);
   g->setModel(new TModeloTabla(tabla, g));
   return g;
-}
-
-int Entero(const std::string& s) {
-  try {
-    return s.empty() ? 0 : static_cast<int>(std::stod(s));
-  } catch (...) {
-    return 0;
-  }
 }
 
 }  // namespace
@@ -218,11 +211,14 @@ void TfrmPedidos::Habilitar() {
   btnFacturar->setEnabled(filas);
   btnBorrar->setEnabled(filas);
   if (!filas || sqlqyPedidos.FindField("iOrigen") == nullptr) return;
-  const int o = Entero(Seleccionado("iOrigen")), e = Entero(Seleccionado("iEstado"));
+  // Web shops and the sync store orders too: an origin or state no int holds
+  // (or no number) is none, and enables no button.
+  const std::optional<int> o = EnteroDePedido(Seleccionado("iOrigen")), e = EnteroDePedido(Seleccionado("iEstado"));
+  const bool valido = o && e;
   btnAceptar->setEnabled(o == 2 && e == 0);
   btnRechazar->setEnabled(o == 2 && e == 0);
-  btnBorrar->setEnabled(o != 2 || (e > 0 && e != 5));
-  btnFacturar->setEnabled(o != 2 || (e > 0 && e != 5));
+  btnBorrar->setEnabled(valido && (o != 2 || (e > 0 && e != 5)));
+  btnFacturar->setEnabled(valido && (o != 2 || (e > 0 && e != 5)));
   btnRetirar->setEnabled(o == 2 && e == 1);
 }
 

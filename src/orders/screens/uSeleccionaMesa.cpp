@@ -24,6 +24,7 @@
 #include "data/uEjecutarQuery.h"
 #include "orders/screens/uBarraMesas.h"
 #include "orders/screens/uimprimirqrmesas.h"
+#include "orders/uFilasPedido.h"
 #include "platform/TModeloTabla.h"
 #include "ui/uEditarTabsPanelInteligente.h"
 #include "ui/uEsquemaColores.h"
@@ -268,7 +269,8 @@ void TfrmSeleccionaMesa::PintarMesaConPedidos(int mesa) {
   if (EncontrarBotonMesa(mesa) == nullptr) return;
   for (PedidosMesas.First(); !PedidosMesas.Eof(); PedidosMesas.Next()) {
     const TField* f = PedidosMesas.FindField("iMesa");
-    if (f != nullptr && !f->IsNull() && static_cast<int>(f->AsFloat()) == mesa) {
+    // A table number no int holds (a tablet's or the sync's order) is none.
+    if (f != nullptr && !f->IsNull() && EnteroDePedido(f->AsFloat()) == mesa) {
       SetearBoton(mesa, BotonMesaDePedido(mesa, PedidosMesas));
       return;
     }
@@ -504,7 +506,10 @@ void TfrmSeleccionaMesa::dbgVentasDblClick() {
   const QModelIndex i = dbgVentas->currentIndex();
   if (!i.isValid() || !sqlqyVentas.Active()) return;
   sqlqyVentas.SetRecNo(i.row() + 1);
-  SetTextoBusqueda(std::to_string(static_cast<int>(sqlqyVentas.FieldByName("Mesa").AsFloat())));
+  // A table number no int holds (a tablet's or the sync's order) opens none.
+  const std::optional<int> mesa = EnteroDePedido(sqlqyVentas.FieldByName("Mesa").AsFloat());
+  if (!mesa) return;
+  SetTextoBusqueda(std::to_string(*mesa));
   editNumeroDeMesaEditingDone();
 }
 
