@@ -1134,6 +1134,9 @@ void TCobrarVenta::AbrirFactura(bool ConImportes) {
 
 void TCobrarVenta::GuardarComprobante(bool ConImportes) {
   InicializarComprobante();
+  // A credit note that would credit its invoice past the invoice's total is
+  // refused before it is authorised or printed.
+  if (const std::string rechazo = RechazoImporteNotaDeCredito(); !rechazo.empty()) throw Exception(rechazo);
   if (EnlacesCobro.CrearComanda && HayProductosParaComanda()) {
     LogDebug("CrearPedidoGeneral");
     EnlacesCobro.CrearComanda(*this);

@@ -92,6 +92,13 @@ inline constexpr const char* kLimiteCreditoCambiado =
     "Se superó el Límite de Crédito del cliente: su saldo cambió mientras se emitía el comprobante (otra venta o "
     "movimiento de su cuenta). Revise el saldo y vuelva a intentarlo.";
 
+// The refusal of a credit note whose invoice got another note, between the
+// check of the amount and the note's write, that leaves too little to credit.
+inline constexpr const char* kNotaDeCreditoExcedida =
+    "La nota de crédito no se guardó: junto con las notas de crédito ya registradas para el mismo comprobante "
+    "(otra estación emitió una mientras se cobraba esta) supera el total del comprobante. Revise las notas del "
+    "comprobante y vuelva a intentarlo.";
+
 // The refusal of a sale paid by a Mercado Pago transfer whose reference a
 // cash movement of another sale holds (another station took the same
 // transfer between its offer and this sale's write).
@@ -349,6 +356,26 @@ class TCobrarVenta {
   // Adds to the sale's transaction, after its row, the credit limit checked
   // again (kLimiteCreditoCambiado when the account went past it).
   void AgregarControlLimiteCredito(const std::string& idCliente);
+  // The amount this checkout credits its invoice with: the voucher's total
+  // for a credit note, the returned lines for an exchange, none for a sale.
+  Currency ImporteACreditar() const;
+  // The refusal of a credit note that, with the notes already stored for
+  // its invoice (NCIdVenta, named by NCTipoDoc, NCPuntoVenta, NCNumero),
+  // would credit more than the invoice's total, compared at cents; empty
+  // when it fits, for a sale and for a note with no stored invoice. A note
+  // that fits is remembered (NotaDeCreditoVerificada) so that its write
+  // checks the same again (AgregarControlNotaDeCredito).
+  std::string RechazoImporteNotaDeCredito();
+  struct TNotaDeCreditoVerificada {
+    std::string IdVenta, IdFactura;
+  };
+  std::optional<TNotaDeCreditoVerificada> NotaDeCreditoVerificada;
+  // Adds to the note's transaction, after its row, the notes of its invoice
+  // (this one among them) within the invoice's total, to the cent
+  // (kNotaDeCreditoExcedida otherwise). Only for a note issued by its write:
+  // one the tax agency authorised or the fiscal printer printed before is
+  // legal already and is stored whatever.
+  void AgregarControlNotaDeCredito();
   bool EsPedidoFacturado() const;
   bool VentaEnCeroNoConfirmada();
   void GenerarIdVenta();

@@ -251,6 +251,12 @@ class Driver {
     if (c.HayErroresDeValidacion()) return;
     if (c_.HabilitarPantalla) c_.HabilitarPantalla(false);
     if (!c.HayRenglones()) return;
+    // A return or an exchange that would credit its invoice past the
+    // invoice's total is refused before any refund is taken.
+    if (const std::string rechazo = c.RechazoImporteNotaDeCredito(); !rechazo.empty()) {
+      MensajeError(rechazo);
+      return;
+    }
 
     LogDebug("RevisarLimitesDescuento");
     if (c.RevisarLimitesDescuento(c_.LimitesDescuentoCorrectos)) return;

@@ -11,6 +11,7 @@
 // stock changes only after the commit.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <optional>
 
@@ -129,6 +130,14 @@ TSentenciaSQL ConColumnasDadas(TSentenciaSQL s, const TCobrarVenta::TColumnasDad
   s.Texto = s.Texto.substr(0, abre + 2) + nombres + ") VALUES (" + marcasNuevas + ")";
   return s;
 }
+
+// What the stored credit notes of one invoice credit it with: the sum of
+// their totals, annulled and deleted notes left out. The invoice is named as
+// its notes store it (:ncTipo, :ncPV, :ncNumero).
+constexpr const char* kAcreditadoFactura =
+    "(SELECT IFNULL(SUM(rTotBruto), 0) FROM Ventas WHERE idNCTipoDoc = :ncTipo AND CAST(idNCPV AS INTEGER) = :ncPV "
+    "AND CAST(idNCNumDoc AS INTEGER) = :ncNumero AND idTipoDoc LIKE 'NC%' AND IFNULL(bAnulado, 'F') <> 'T' AND "
+    "DeletedOn IS NULL";
 
 }  // namespace
 
@@ -465,6 +474,7 @@ void TCobrarVenta::AgregarFilaVenta() {
                         {TValor::Entero(LocalPOS.IdPVActual), TValor::Texto(TipoComprobante)});
   transaccion_.Agregar(std::move(s), "Ventas", "No se puede Agregar Venta: ");
   AgregarControlLimiteCredito(v.idcliente.ValueOrDefault());
+  AgregarControlNotaDeCredito();
 }
 
 void TCobrarVenta::AgregarControlLimiteCredito(const std::string& idCliente) {
@@ -483,6 +493,68 @@ void TCobrarVenta::AgregarControlLimiteCredito(const std::string& idCliente) {
         TParametroSQL("base", TValor::Real(LimiteCreditoVerificado->Base.ToDouble())),
         TParametroSQL("idCliente", TValor::Texto(idCliente))}},
       "Ventas", "No se puede Agregar Venta: ", kLimiteCreditoCambiado);
+}
+
+Currency TCobrarVenta::ImporteACreditar() const {
+  if (TipoVenta == TTipoVenta::tvNC) return TotalComprobante();
+  if (TipoVenta != TTipoVenta::tvNCVenta || !dsRenglones || !dsRenglones->Active()) return Currency();
+  // The exchange's credit note is made of its returned lines, those that sum
+  // negative.
+  Currency devuelto;
+  TkbmMemTable& r = *dsRenglones;
+  r.DisableControls();
+  for (r.First(); !r.Eof(); r.Next()) {
+    const Currency total = CampoMoneda(r, "rTotal");
+    if (total < Currency()) devuelto -= total;
+  }
+  r.EnableControls();
+  return devuelto;
+}
+
+std::string TCobrarVenta::RechazoImporteNotaDeCredito() {
+  NotaDeCreditoVerificada.reset();
+  if (TipoVenta == TTipoVenta::tvVenta || NCIdVenta.empty() || NCTipoDoc.empty() || NCNumero <= 0) return {};
+  const auto f = LeerFilasComprobante(
+      "Ventas",
+      std::string("SELECT (SELECT rTotBruto FROM Ventas WHERE id = :idFactura), ") + kAcreditadoFactura +
+          " AND id <> :idVenta)",
+      {TParametroSQL("idFactura", TValor::Texto(NCIdVenta)), TParametroSQL("ncTipo", TValor::Texto(NCTipoDoc)),
+       TParametroSQL("ncPV", TValor::Entero(NCPuntoVenta)), TParametroSQL("ncNumero", TValor::Entero(NCNumero)),
+       TParametroSQL("idVenta", TValor::Texto(IdVenta))});
+  // An invoice this database does not hold: nothing to compare with.
+  if (f.empty() || f[0][0].EsNulo()) {
+    LogDebug("Nota de crédito sin comprobante local " + NCIdVenta + ": no se controla su importe.");
+    return {};
+  }
+  const Currency facturado = RedondearMoneda(Moneda(f[0][0]), 2);
+  const Currency acreditado = RedondearMoneda(Moneda(f[0][1]), 2);
+  const Currency nota = RedondearMoneda(ImporteACreditar(), 2);
+  if (acreditado + nota <= facturado) {
+    NotaDeCreditoVerificada = TNotaDeCreditoVerificada{IdVenta, NCIdVenta};
+    return {};
+  }
+  const Currency resta = facturado > acreditado ? facturado - acreditado : Currency();
+  char numero[32];
+  std::snprintf(numero, sizeof numero, "%04d-%08d", NCPuntoVenta, NCNumero);
+  return "No se puede emitir la nota de crédito: el comprobante " + NCTipoDoc + " " + numero + " es de $ " +
+         FormatearMoneda(facturado) + " y ya tiene notas de crédito por $ " + FormatearMoneda(acreditado) +
+         "; esta nota de $ " + FormatearMoneda(nota) + " lo superaría. Se puede acreditar hasta $ " +
+         FormatearMoneda(resta) + ".";
+}
+
+void TCobrarVenta::AgregarControlNotaDeCredito() {
+  if (!NotaDeCreditoVerificada || NotaDeCreditoVerificada->IdVenta != IdVenta || TipoVenta != TTipoVenta::tvNC) return;
+  if (EsFacturaElectronica() || LocalPOS.iTipoPV == 2) return;
+  // The note's own row is in the sum: with it the invoice's notes must still
+  // be within the invoice's total as stored then, to the cent.
+  transaccion_.Agregar(
+      {std::string("UPDATE Ventas SET id = id WHERE id = :idVenta AND round(") + kAcreditadoFactura +
+           "), 2) <= round(IFNULL((SELECT rTotBruto FROM Ventas WHERE id = :idFactura), 0), 2)",
+       {TParametroSQL("idVenta", TValor::Texto(IdVenta)),
+        TParametroSQL("idFactura", TValor::Texto(NotaDeCreditoVerificada->IdFactura)),
+        TParametroSQL("ncTipo", TValor::Texto(NCTipoDoc)), TParametroSQL("ncPV", TValor::Entero(NCPuntoVenta)),
+        TParametroSQL("ncNumero", TValor::Entero(NCNumero))}},
+      "Ventas", "No se puede Agregar Venta: ", kNotaDeCreditoExcedida);
 }
 
 void TCobrarVenta::GuardarVentasItemsMain() {
