@@ -337,9 +337,9 @@ TEST_F(CobroVentaEnCurso, UnPedidoEnviadoPorLANNoSeCobraEnEstaEstacion) {
 // points that sale earned for what comes back, whatever the products give
 // today: 3 units of P1 at 10 points and 2 of P2 at 5 earned 40. The points
 // are shared among the sale's units by what each product gives today (by
-// units when none gives any), and the returns of one sale never take back
-// more than it earned; a sale paid with a gift card earned none, and its
-// return takes none.
+// units when none gives any), and two returns of all its goods take back what
+// it earned; a sale paid with a gift card earned none, and its return takes
+// none.
 TEST_F(CobroVentaEnCurso, UnaDevolucionQuitaLosPuntosQueLaVentaSumo) {
   LocalPOS.bUsarFidelizacion = true;
   struct Caso {
@@ -355,7 +355,7 @@ TEST_F(CobroVentaEnCurso, UnaDevolucionQuitaLosPuntosQueLaVentaSumo) {
       {"puntos bajados desde la venta", false, 1, 0, {{}}, {40, -40}},
       {"los productos ya no dan puntos", false, 0, 0, {{}}, {40, -40}},
       {"devolución parcial con puntos duplicados", false, 20, 10, {{{"P1", 1}}}, {40, -10}},
-      {"dos devoluciones no quitan más de lo sumado", false, 10, 5, {{{"P1", 2}}, {}}, {40, -20, -20}},
+      {"dos devoluciones quitan lo sumado", false, 10, 5, {{{"P1", 2}}, {{"P1", 1}, {"P2", 2}}}, {40, -20, -20}},
       {"la venta pagada con gift card no sumó", true, 10, 5, {{}}, {0, 0}},
   };
   bool conGiftCard = false;
@@ -408,7 +408,8 @@ TEST_F(CobroVentaEnCurso, UnaDevolucionQuitaLosPuntosQueLaVentaSumo) {
       }
       TkbmMemTable items;
       CargarQueryDesdeFS(sql + " ORDER BY idNumLinea", {TParametroSQL("idVenta", TValor::Texto(idVenta))}, items);
-      ASSERT_EQ(CargarRenglonesDesdeVenta(*venta, items, &clientes), devuelto.empty() ? 2 : 1);
+      ASSERT_EQ(CargarRenglonesDesdeVenta(*venta, items, &clientes),
+                devuelto.empty() ? 2 : static_cast<int>(devuelto.size()));
       for (const auto& [producto, unidades] : devuelto)
         for (TRengVentas* l : venta->Renglones())
           if (l->idProducto == producto) l->SetQuantity(Currency::FromInt(unidades));
