@@ -111,9 +111,10 @@ class ICloverConnector {
   virtual void SetOnDeviceConnected(TCloverNotifyEvent e) = 0;
   virtual void SetOnDeviceDisconnected(TCloverNotifyEvent e) = 0;
   virtual void SetOnPaymentOK(TCloverMessageEvent e) = 0;
-  // An approval that answers no sale in course (LAN device): the payment
-  // with its id, external id, amount and card. The cloud connector polls its
-  // own payment and has none.
+  // An approval that answers no sale in course: the payment with its id,
+  // external id, amount and card. LAN: an approval of another sale, or one
+  // that came with no sale waiting; cloud: an approval of a sale found after
+  // it was cancelled.
   virtual void SetOnForeignPayment(TCloverPagoEvent) {}
   // Reverses an approved payment at the device (LAN: VOID_PAYMENT); the
   // device's answer comes through OnPaymentVoided. Raises the Spanish

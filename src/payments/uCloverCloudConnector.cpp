@@ -75,6 +75,29 @@ std::string MensajeEstado(int32_t estado, const std::string& cuerpo) {
   }
 }
 
+// An amount in cents, to the nearest one, as the service takes it.
+int64_t CentavosClover(Currency importe) {
+  const int64_t raw = importe.Raw();
+  return raw >= 0 ? (raw + 50) / 100 : -((-raw + 50) / 100);
+}
+
+// An approved payment's details into the record of the last payment: the
+// card's only when the payment has a card transaction.
+void LeerDatosPago(const ordered_json& pago, const std::string& id, TResultMediosDePago& r) {
+  r.Descripcion = id;
+  r.FechaAcreditacion.clear();
+  if (const ordered_json* t = Objeto(pago, "cardTransaction")) {
+    r.NombreTarjeta = NombreTarjetaClover(Cadena(*t, "cardType"));
+    r.NumerosTarjeta = Cadena(*t, "last4");
+    r.Lote = Cadena(*t, "extra.batchNumber");
+    r.Cupon = Cadena(*t, "extra.receiptNumber");
+    r.Terminal = Cadena(*t, "extra.terminalId");
+    if (r.Terminal.empty()) r.Terminal = Cadena(*t, "extra.tid");
+  }
+  r.Cuotas = Cuotas(Cadena(pago, "transactionInfo.installmentsQuantity"));
+  if (r.Cuotas < 1) r.Cuotas = Cuotas(Cadena(pago, "cardTransaction.extra.installmentsNumber"));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -359,18 +382,7 @@ void TCloverCloudConnector::ProcessPaymentResponse(const ordered_json& response)
       if (onPaymentCancel_) onPaymentCancel_(this);
       return;
     }
-    lastPayment_.Descripcion = id;
-    lastPayment_.FechaAcreditacion.clear();
-    if (const ordered_json* t = Objeto(*pago, "cardTransaction")) {
-      lastPayment_.NombreTarjeta = NombreTarjetaClover(Cadena(*t, "cardType"));
-      lastPayment_.NumerosTarjeta = Cadena(*t, "last4");
-      lastPayment_.Lote = Cadena(*t, "extra.batchNumber");
-      lastPayment_.Cupon = Cadena(*t, "extra.receiptNumber");
-      lastPayment_.Terminal = Cadena(*t, "extra.terminalId");
-      if (lastPayment_.Terminal.empty()) lastPayment_.Terminal = Cadena(*t, "extra.tid");
-    }
-    lastPayment_.Cuotas = Cuotas(Cadena(*pago, "transactionInfo.installmentsQuantity"));
-    if (lastPayment_.Cuotas < 1) lastPayment_.Cuotas = Cuotas(Cadena(*pago, "cardTransaction.extra.installmentsNumber"));
+    LeerDatosPago(*pago, id, lastPayment_);
     state_ = cdsReady;
     LogDebug("CLOVER PROCESS - Llamando FOnPaymentOK con ID=" + id);
     if (onPaymentOK_) {
@@ -390,6 +402,8 @@ void TCloverCloudConnector::CancelPayment() {
   LogDebug("CLOVER CANCEL - Iniciando cancelación...");
   if (saleWorker_ != nullptr) {
     LogDebug("CLOVER CANCEL - Terminando hilo de pago...");
+    // The worker still reports an approval it finds after the cancel.
+    saleWorker_->Cancelar(onPagoTardio_);
     OlvidarVenta();
   }
   try {
@@ -438,6 +452,7 @@ void TCloverSaleThread::Execute() {
     Response = DoSaleInternal();
     if (Terminated()) {
       LogDebug("CLOVER THREAD - Cancelado durante ejecución");
+      AvisarSiAprobado(Response);
       Response.reset();
       return;
     }
@@ -491,10 +506,7 @@ std::optional<ordered_json> TCloverSaleThread::DoSaleInternal() {
   } else {
     LogDebug("CLOVER INTERNAL - No se pudo obtener token del backend, usando token actual");
   }
-  const int64_t raw = Amount.Raw();
-  ordered_json cuerpo = {{"amount", raw >= 0 ? (raw + 50) / 100 : -((-raw + 50) / 100)},
-                         {"final", true},
-                         {"externalPaymentId", ExternalId}};
+  ordered_json cuerpo = {{"amount", CentavosClover(Amount)}, {"final", true}, {"externalPaymentId", ExternalId}};
   if (Installments > 0) {
     cuerpo["regionalExtras"] = {{"argentina", {{"numInstallments", std::to_string(Installments)}}}};
     LogDebug("CLOVER INTERNAL - Cuotas Argentina: " + std::to_string(Installments));
@@ -546,24 +558,86 @@ static ordered_json PagoDelSondeo(ordered_json r, const std::string& id) {
   return ordered_json{{"payment", std::move(pago)}};
 }
 
+// Whether a poll's answer ends the payment: approved, refused or cancelled.
+static bool EsEstadoFinal(const ordered_json& r) {
+  const std::string estado = Cadena(r, "status");
+  std::string resultado = Cadena(r, "result");
+  if (resultado.empty()) resultado = Cadena(r, "payment.result");
+  return estado == "SUCCEEDED" || resultado == "SUCCESS" || estado == "FAILED" || estado == "CANCELED" ||
+         resultado == "CANCEL" || resultado == "FAIL";
+}
+
 std::optional<ordered_json> TCloverSaleThread::Sondear(const std::string& id) {
   const auto detener = [this] { return Terminated(); };
   for (int32_t n = 1; n <= TiemposClover.Sondeos; ++n) {
-    // A cancelled sale stops polling: nothing of it is raised any more.
-    if (Pausa(TiemposClover.SondeoMs)) return std::nullopt;
+    // A cancelled sale stops polling; the payment's state is asked once
+    // more, as the customer may have paid just before the cancel.
+    if (Pausa(TiemposClover.SondeoMs)) return Cancelada() ? EstadoFinal(id) : std::nullopt;
     try {
       std::optional<ordered_json> r =
           estado_->DoHTTPRequest("GET", "/connect/v1/payments/" + TClienteHttp::CodificarURL(id), nullptr, detener);
       if (!r) continue;
-      const std::string estado = Cadena(*r, "status");
-      std::string resultado = Cadena(*r, "result");
-      if (resultado.empty()) resultado = Cadena(*r, "payment.result");
-      if (estado == "SUCCEEDED" || resultado == "SUCCESS" || estado == "FAILED" || estado == "CANCELED" ||
-          resultado == "CANCEL" || resultado == "FAIL")
-        return PagoDelSondeo(std::move(*r), id);
+      if (EsEstadoFinal(*r)) return PagoDelSondeo(std::move(*r), id);
     } catch (const std::exception& e) {
       LogDebug(std::string("CLOVER INTERNAL - Error consultando el pago: ") + e.what());
     }
   }
   throw Exception("Timeout esperando respuesta del pago");
+}
+
+void TCloverSaleThread::Cancelar(std::weak_ptr<TCloverPagoEvent> aviso) {
+  {
+    std::lock_guard<std::mutex> l(mCancelada_);
+    cancelada_ = true;
+    avisoTardio_ = std::move(aviso);
+  }
+  Terminate();
+}
+
+bool TCloverSaleThread::Cancelada() const {
+  std::lock_guard<std::mutex> l(mCancelada_);
+  return cancelada_;
+}
+
+std::optional<ordered_json> TCloverSaleThread::EstadoFinal(const std::string& id) {
+  LogDebug("CLOVER INTERNAL - Venta cancelada, consultando el estado final del pago " + id);
+  try {
+    std::optional<ordered_json> r = estado_->DoHTTPRequest(
+        "GET", "/connect/v1/payments/" + TClienteHttp::CodificarURL(id), nullptr, [this] { return Terminated(); });
+    if (!r) return std::nullopt;
+    if (EsEstadoFinal(*r)) return PagoDelSondeo(std::move(*r), id);
+    LogDebug("CLOVER INTERNAL - El pago " + id + " cancelado sigue sin estado final: " + Cadena(*r, "status"));
+  } catch (const std::exception& e) {
+    LogError("CLOVER INTERNAL - No se pudo consultar el pago " + id + " después de cancelarlo: " + e.what());
+  }
+  return std::nullopt;
+}
+
+void TCloverSaleThread::AvisarSiAprobado(const std::optional<ordered_json>& respuesta) {
+  std::weak_ptr<TCloverPagoEvent> aviso;
+  {
+    std::lock_guard<std::mutex> l(mCancelada_);
+    if (!cancelada_) return;
+    aviso = avisoTardio_;
+  }
+  const ordered_json* pago = respuesta ? Objeto(*respuesta, "payment") : nullptr;
+  if (pago == nullptr || Cadena(*pago, "result") != "SUCCESS") return;
+  TPagoClover tardio;
+  tardio.Id = Cadena(*pago, "id");
+  // The payment polled is this sale's: what the answer does not name is
+  // what the sale asked for.
+  tardio.Referencia = Cadena(*pago, "externalPaymentId");
+  if (tardio.Referencia.empty()) tardio.Referencia = ExternalId;
+  const auto monto = pago->find("amount");
+  if (monto != pago->end() && monto->is_number_integer())
+    tardio.Centavos = monto->dump();
+  else if (monto != pago->end() && monto->is_string())
+    tardio.Centavos = monto->get<std::string>();
+  if (tardio.Centavos.empty()) tardio.Centavos = std::to_string(CentavosClover(Amount));
+  LeerDatosPago(*pago, tardio.Id, tardio.Tarjeta);
+  LogError("CLOVER CANCEL - Pago aprobado después de cancelar la venta " + ExternalId + ": " + tardio.Texto());
+  Queue([aviso, tardio] {
+    const std::shared_ptr<TCloverPagoEvent> evento = aviso.lock();
+    if (evento && *evento) (*evento)(tardio);
+  });
 }

@@ -9,7 +9,15 @@
 // (TiemposClover.SondeoMs apart, at most TiemposClover.Sondeos times). Its
 // progress texts and its end reach the main thread through waited hand-overs;
 // the events are raised there. A sale cancelled meanwhile goes on to the end
-// of its current request and then ends without a word.
+// of its current request and raises none of the sale's events. The card may
+// still have been charged: the service may approve the payment just before
+// or as the cancel reaches the device. So the cancelled sale takes the
+// answer of its current request, or, while polling, asks once more for the
+// payment's final state; an approval found so is logged with its payment id
+// and raised through OnForeignPayment (the payment with its reference,
+// amount and card), so the cashier records it in the sale or reverses it at
+// the device. This connector has no reversal of its own (VoidPayment
+// raises).
 //
 // Every REST call (DoHTTPRequest) makes at most three attempts, one
 // "Idempotency-Key" for all of them, waiting one and then two
@@ -87,6 +95,7 @@ class TCloverCloudConnector : public ICloverConnector {
   void SetOnDeviceConnected(TCloverNotifyEvent e) override { onDeviceConnected_ = std::move(e); }
   void SetOnDeviceDisconnected(TCloverNotifyEvent e) override { onDeviceDisconnected_ = std::move(e); }
   void SetOnPaymentOK(TCloverMessageEvent e) override { onPaymentOK_ = std::move(e); }
+  void SetOnForeignPayment(TCloverPagoEvent e) override { *onPagoTardio_ = std::move(e); }
   void SetOnPaymentCancel(TCloverNotifyEvent e) override { onPaymentCancel_ = std::move(e); }
   void SetOnSaleResponseOK(TCloverNotifyEvent e) override { onSaleResponseOK_ = std::move(e); }
   void SetOnSaleResponseFail(TCloverMessageEvent e) override { onSaleResponseFail_ = std::move(e); }
@@ -126,6 +135,9 @@ class TCloverCloudConnector : public ICloverConnector {
   TCloverNotifyEvent onDeviceReady_, onDeviceConnected_, onDeviceDisconnected_, onPaymentCancel_, onSaleResponseOK_;
   TCloverMessageEvent onPaymentOK_, onSaleResponseFail_;
   TCloverUIStateEvent onUIState_;
+  // OnForeignPayment; a cancelled worker holds it weakly, so an approval it
+  // finds after the connector is gone is only logged.
+  std::shared_ptr<TCloverPagoEvent> onPagoTardio_ = std::make_shared<TCloverPagoEvent>();
 };
 
 // Frees itself when it ends. Connector is read and cleared only on the main
@@ -144,6 +156,11 @@ class TCloverSaleThread : public TThread {
   std::string ProgressText;
   TCloverCloudConnector* Connector;
 
+  // The cashier cancelled the sale (main thread): it stops as Terminate()
+  // stops it, and an approval it still finds is raised through `aviso` on
+  // the main thread.
+  void Cancelar(std::weak_ptr<TCloverPagoEvent> aviso);
+
  protected:
   void Execute() override;
 
@@ -151,5 +168,14 @@ class TCloverSaleThread : public TThread {
   void Progreso(const std::string& texto);
   std::optional<ordered_json> DoSaleInternal();
   std::optional<ordered_json> Sondear(const std::string& id);
+  bool Cancelada() const;
+  // After a cancel: the payment's state asked once; the answer when final.
+  std::optional<ordered_json> EstadoFinal(const std::string& id);
+  // After a cancel: `respuesta`, when it approves the payment, is logged and
+  // raised through the cancel's aviso.
+  void AvisarSiAprobado(const std::optional<ordered_json>& respuesta);
   std::shared_ptr<TEstadoCloverNube> estado_;
+  mutable std::mutex mCancelada_;
+  bool cancelada_ = false;
+  std::weak_ptr<TCloverPagoEvent> avisoTardio_;
 };

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "payments/ConectorCloverPrueba.h"
+#include "payments/screens/uAvisoPagoTardioClover.h"
 #include "payments/screens/uConfirmarClover.h"
 #include "payments/screens/uProveedoresPagoSistema.h"
 #include "payments/uCloverCloudConnector.h"
@@ -265,6 +268,94 @@ TEST_F(CloverNube, ElDialogoCobraConUnSondeoAprobadoArriba) {
   EXPECT_EQ(r.Resultado, 1);
   EXPECT_EQ(r.Id, "PEND-3");
   SetCloverConnector(nullptr);
+  TKestrovaTheme::Liberar();
+}
+
+// The customer pays as the cashier presses Esc in the dialog the collection
+// opened: the service approves the payment right after the cancel, either as
+// the answer of the payment request it held open or as the payment's state
+// asked after the cancel. The approval is logged with its payment id and
+// shown to the cashier in the late-approval box; no sale records it on its
+// own, and this connector cannot reverse it, which the box says.
+TEST_F(CloverNube, UnaAprobacionLlegadaTrasCancelarSeAvisaAlCajero) {
+  CargarTema(nullptr, "Kestrova", "Claro", 100);
+  const ordered_json aprobado = {{"id", "TARDE-1"},
+                                 {"result", "SUCCESS"},
+                                 {"amount", 123456},
+                                 {"externalPaymentId", "VENTA5"},
+                                 {"cardTransaction", {{"cardType", "VISA"}, {"last4", "4242"}}}};
+  ordered_json retenido = R::Respuesta(200, {{"payment", aprobado}});
+  retenido["demora"] = 1;
+  const struct {
+    const char* caso;
+    std::string id;
+    std::vector<ordered_json> pedidos, consultas;
+    std::string enCurso;  // the dialog's text once the request is out
+    size_t consultasTrasCancelar;
+  } casos[] = {
+      // Polling: the state after the cancel answers at the top level,
+      // without the amount or the reference, which are the sale's.
+      {"aprobado al consultar tras cancelar",
+       "PEND-5",
+       {R::Respuesta(200, {{"id", "PEND-5"}})},
+       {R::Respuesta(200, {{"status", "SUCCEEDED"}, {"result", "SUCCESS"}})},
+       "Esperando que el cliente pague...",
+       1},
+      {"aprobado como respuesta del pedido retenido", "TARDE-1", {retenido}, {}, "Enviando pago a Clover...", 0},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.caso);
+    produccion_->Reiniciar();
+    Nube();
+    SetCloverConnector(std::move(c_));
+    // No poll before the cancel: the only state asked is the one after it.
+    TiemposClover.SondeoMs = 600000;
+    produccion_->Guion("POST", "/connect/v1/payments", k.pedidos);
+    if (!k.consultas.empty()) produccion_->Guion("GET", "/connect/v1/payments/" + k.id, k.consultas);
+    RegistroPrueba registro;
+    AlAbrirseDialogoDe<TfrmConfirmarClover>([&](TfrmConfirmarClover& d) {
+      Hasta([&] {
+        return d.TextoPantalla == k.enCurso && !produccion_->Peticiones("POST", "/connect/v1/payments").empty();
+      });
+      QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    bool abierta = false;
+    std::string texto, anulacion;
+    std::vector<TOpcionPagoTardio> opciones;
+    // The box is watched by this case alone: when it never opens, nothing of
+    // the case is left waiting for the next one.
+    QTimer vigia;
+    vigia.setInterval(5);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+      auto* d = qobject_cast<TfrmAvisoPagoTardioClover*>(QApplication::activeModalWidget());
+      if (d == nullptr || !d->isVisible()) return;
+      vigia.stop();
+      abierta = true;
+      texto = d->lblTexto->text().toStdString();
+      opciones = d->Opciones();
+      QTest::mouseClick(d->btnAnular, Qt::LeftButton);
+      anulacion = d->lblError->isHidden() ? "" : d->lblError->text().toStdString();
+      d->done(-1);
+    });
+    vigia.start();
+    TSolicitudPago s;
+    s.Proveedor = TProveedorPago::Clover;
+    s.Importe = Currency::FromDouble(1234.56);
+    s.Etiqueta = "$ 1.234,56";
+    s.Referencia = "VENTA5";
+    const TRespuestaPago r = ProveedoresPagoSistema().Confirmar(s);
+    EXPECT_EQ(r.Resultado, 2);
+    EXPECT_EQ(r.Id, "");
+    EXPECT_EQ(produccion_->Peticiones("POST", "/connect/v1/device/cancel").size(), 1u);
+    EXPECT_TRUE(Hasta([&] { return abierta; })) << "the approval after the cancel was dropped";
+    EXPECT_EQ(texto, TextoPagoAjenoClover(k.id, "VENTA5", "123456"));
+    EXPECT_EQ(opciones, std::vector<TOpcionPagoTardio>{TOpcionPagoTardio::Anular});
+    EXPECT_NE(anulacion.find("anúlelo en la terminal"), std::string::npos) << anulacion;
+    EXPECT_TRUE(registro.Hay("pago " + k.id + ", referencia VENTA5"));
+    TThread::EsperarLiberados();
+    EXPECT_EQ(produccion_->Peticiones("GET", "/connect/v1/payments/").size(), k.consultasTrasCancelar);
+    SetCloverConnector(nullptr);
+  }
   TKestrovaTheme::Liberar();
 }
 
