@@ -29,6 +29,7 @@
 #include "sale/uTarjetas.h"
 #include "support/AplicacionPrueba.h"
 #include "support/DialogosPrueba.h"
+#include "support/RegistroPrueba.h"
 #include "support/TestUtil.h"
 #include "ui/uKestrovaTheme.h"
 #include "ui/uMessageDlg.h"
@@ -192,6 +193,46 @@ TEST_F(DialogosMP, PointConLaRespuestaDelIntentoPerdidaNoLoRepiteYSigueBuscando)
   EXPECT_EQ(d->IdPago, "88");
   EXPECT_EQ(mp_->Peticiones("POST", "/point-api/point/services/integrations/v1?").size(), 1u);
   EXPECT_NE(std::find(vistos.begin(), vistos.end(), TextoIntentoInciertoPoint("AB12CD34")), vistos.end());
+}
+
+// The customer pays on the reader as the cashier presses Esc: the worker's
+// search is in flight and its answer (nothing paid yet) comes after the
+// dialog closed. The reference is searched once after the cancel; the
+// approval is logged with its payment id and shown to the cashier, and the
+// collection takes no line for it.
+TEST_F(DialogosMP, PointUnPagoAprobadoAlCancelarSeAvisaAlCajero) {
+  RegistroPrueba registro;
+  TConfigCobro config;
+  config.MercadoPagoPoint = true;
+  auto cobro = Cobro(config, 1000);
+  mp_->Guion("GET", "/v1/payments/search",
+             {R::Respuesta(200, {{"paging", {{"total", 0}}}, {"results", ordered_json::array()}}, 1)});
+  std::string aviso;
+  // The message box is watched by this test alone: when none opens, nothing
+  // of the test is left waiting for the next one.
+  QTimer vigia;
+  vigia.setInterval(5);
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    auto* m = qobject_cast<Tfrmmessagedlg*>(QApplication::activeModalWidget());
+    if (m == nullptr || !m->isVisible()) return;
+    vigia.stop();
+    aviso = m->Label1->text().toStdString();
+    m->done(1);
+  });
+  AlAbrirseDialogoDe<TfrmConfirmarMPPoint>([&](TfrmConfirmarMPPoint& d) {
+    Hasta([&] { return !mp_->Peticiones("GET", "/v1/payments/search").empty(); });
+    mp_->PagarIntento();
+    vigia.start();
+    QTest::keyClick(&d, Qt::Key_Escape);
+  });
+  Agregar(*cobro, TCobro::kMPPoint, 1000);
+  EXPECT_TRUE(ListaTarjetas.empty());
+  EXPECT_TRUE(cobro->PagosElectronicos().empty());
+  EXPECT_EQ(aviso, TextoPagoPointTrasCancelar(Currency::FromInt(1000), "880001"))
+      << "the approval after the cancel was dropped";
+  EXPECT_TRUE(registro.Hay("pago 880001"));
+  EXPECT_EQ(mp_->Peticiones("DELETE", "/point-api/point/services/integrations/v1/attempt/device/PAX_1?").size(), 2u);
+  ListaTarjetas.clear();
 }
 
 // A sale paid in two parts on the Point reader; the customer pays each

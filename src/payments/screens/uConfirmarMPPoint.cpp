@@ -9,8 +9,10 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "core/uFormatosMoneda.h"
 #include "data/uRegistrosLocales.h"
 #include "payments/uConfirmarMPThread.h"
+#include "platform/TextoAscii.h"
 #include "ui/uAccionesDialogo.h"
 #include "ui/uMessageDlg.h"
 
@@ -91,9 +93,34 @@ void TfrmConfirmarMPPoint::actCancelarExecute() {
     }
     const std::string estado = mp.CancelarIntentoPoint(Lector());
     LogDebug("Mercado Pago Point: intento del lector cancelado, estado '" + estado + "'");
+    AvisarPagoTrasCancelar(mp);
   }
   RefrescarDisplayMP("");
   done(mrCancel);
+}
+
+void TfrmConfirmarMPPoint::AvisarPagoTrasCancelar(tMercadoPago& mp) {
+  // The customer may have paid just before the cancel reached the reader,
+  // and the worker, stopped, reports nothing more: the intent's reference
+  // (as it was sent: no "-", upper case) is searched once.
+  std::string referencia;
+  for (char ch : Referencia)
+    if (ch != '-') referencia += ch;
+  referencia = AMayusculas(referencia);
+  if (referencia.empty()) return;
+  std::string estado, idPago;
+  Currency aprobado;
+  mp.BuscarPagoPorReferencia(estado, referencia, aprobado, idPago);
+  if (estado != "approved" || idPago.empty()) return;
+  const std::string texto = TextoPagoPointTrasCancelar(aprobado, idPago);
+  LogError("Mercado Pago Point: " + texto + " (referencia " + referencia + ")");
+  MessageDlg("Mercado Pago Point", texto, mtWarning, mbOK);
+}
+
+std::string TextoPagoPointTrasCancelar(Currency aprobado, const std::string& idPago) {
+  return "La terminal Point aprobó el pago de $ " + FormatearMonedaConMiles(aprobado, 2) + " (pago " + idPago +
+         ") después de cancelarlo: no quedó registrado en la venta. Devuélvalo desde Mercado Pago antes de volver a "
+         "cobrarlo.";
 }
 
 void TfrmConfirmarMPPoint::closeEvent(QCloseEvent* e) {

@@ -6,7 +6,10 @@
 // approved; 1 when the approved amount is less than 1 from the requested.
 //
 // Without the account's credentials nothing starts. Esc (or "Cancelar")
-// clears the intent on the reader (with a token) and closes with 2; closing
+// clears the intent on the reader (with a token), searches the reference's
+// payments once more and closes with 2: a payment approved before the cancel
+// reached the reader is logged and shown to the cashier (Point payments have
+// no refund in the program), never taken as this payment; closing
 // the window otherwise stops the worker and leaves the reader as it is. F10
 // retries with a new reference.
 //
@@ -26,6 +29,8 @@ class QAction;
 
 // The text of an intent whose answer was lost.
 std::string TextoIntentoInciertoPoint(const std::string& referencia);
+// The text of a payment approved on the reader after its cancel.
+std::string TextoPagoPointTrasCancelar(Currency aprobado, const std::string& idPago);
 
 class TfrmConfirmarMPPoint : public TfrmMarcoConfirmarMP, public IVistaConfirmarMPPoint {
   Q_OBJECT
@@ -60,6 +65,7 @@ class TfrmConfirmarMPPoint : public TfrmMarcoConfirmarMP, public IVistaConfirmar
  private:
   void Iniciar();
   void Detener();
+  void AvisarPagoTrasCancelar(tMercadoPago& mp);
 
   std::unique_ptr<tMercadoPago> mp_;
   std::atomic<bool> cerrando_{false};
