@@ -24,8 +24,10 @@
 #include "sale/uTarjetas.h"
 #include "support/AplicacionPrueba.h"
 #include "support/DialogosPrueba.h"
+#include "support/RegistroPrueba.h"
 #include "support/TestUtil.h"
 #include "ui/uKestrovaTheme.h"
+#include "ui/uMessageDlg.h"
 #include "ui/uTema.h"
 
 using nlohmann::ordered_json;
@@ -497,6 +499,40 @@ TEST_F(CobroTerminalNube, PaywaySinRespuestaNiBusquedaAvisaQueRevisenLaTerminal)
 // 19.99 on a plan of 1.15 (Payway card) and 22.9885 kept with four
 // decimals (Unicobros): the terminal is asked 22.99, charges 22.99 and the
 // line stores 22.99.
+// The customer pays on the Unicobros terminal as the cashier presses Esc:
+// the worker's read is in flight and its answer (no coupon yet) comes after
+// the cancel, which the terminal grants. The coupon is read once after the
+// cancel; the approval is logged with its id and shown to the cashier, and
+// the collection takes no line for it.
+TEST_F(CobroTerminalNube, UnicobrosUnPagoAprobadoAlCancelarSeAvisaAlCajero) {
+  RegistroPrueba registro;
+  unicobros_->Estados({"200"});
+  unicobros_->Guion("GET", "/2.0/transactions/coupons/", {R::Respuesta(200, {{"data", ordered_json::array()}}, 1)});
+  std::string aviso;
+  // The message box is watched by this test alone: when none opens, nothing
+  // of the test is left waiting for the next one.
+  QTimer vigia;
+  vigia.setInterval(5);
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    auto* m = qobject_cast<Tfrmmessagedlg*>(QApplication::activeModalWidget());
+    if (m == nullptr || !m->isVisible()) return;
+    vigia.stop();
+    aviso = m->Label1->text().toStdString();
+    m->done(1);
+  });
+  Abrir(10);
+  Agregar("Unicobros", "10", [&](TfrmConfirmarTerminalNube& d) {
+    Hasta([&] { return !unicobros_->Peticiones("GET", "/2.0/").empty(); });
+    vigia.start();
+    QTest::keyClick(&d, Qt::Key_Escape);
+  });
+  EXPECT_TRUE(ListaTarjetas.empty());
+  EXPECT_EQ(aviso, TextoCuponTrasCancelarUnicobros(Currency::FromInt(10), "CUP-OP1"))
+      << "the approval after the cancel was dropped";
+  EXPECT_TRUE(registro.Hay("cupón CUP-OP1"));
+  EXPECT_EQ(unicobros_->Peticiones("GET", "/2.0/").size(), 2u) << "the read in flight and the one after the cancel";
+}
+
 TEST_F(CobroTerminalNube, ElTerminalCobraYLaLineaGuardaLosMismosCentavos) {
   LocalPOS.iCantidadDecimales = 4;
   const std::vector<TTipoCondPagoCobro> tipos = {{"T7", "PAY", "Payway", 14}};

@@ -5,8 +5,10 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "core/uFormatosMoneda.h"
 #include "payments/uUnicobros.h"
 #include "platform/TextoAscii.h"
+#include "ui/uMessageDlg.h"
 
 TfrmConfirmarUnicobros::TfrmConfirmarUnicobros(QWidget* owner)
     : TfrmConfirmarTerminalNube(owner, "frmConfirmarUnicobros", "Unicobros") {
@@ -65,7 +67,26 @@ bool TfrmConfirmarUnicobros::ConsultarEstado(const std::string& clave, std::stri
   return TUnicobros::ObtenerCupon(clave, pagado, estado, id, resultado);
 }
 
-bool TfrmConfirmarUnicobros::CancelarEnProveedor() { return TUnicobros::CancelarOperacion(Terminal()); }
+bool TfrmConfirmarUnicobros::CancelarEnProveedor() {
+  if (!TUnicobros::CancelarOperacion(Terminal())) return false;
+  // The worker, stopped, reports nothing more: a payment made just before
+  // the cancel is only found by reading the coupon once more.
+  Currency pagado;
+  std::string estado, idCupon;
+  TResultMediosDePago resultado;
+  if (!Referencia.empty() && TUnicobros::ObtenerCupon(Referencia, pagado, estado, idCupon, resultado)) {
+    const std::string texto = TextoCuponTrasCancelarUnicobros(pagado, idCupon);
+    LogError("Unicobros: " + texto + " (referencia " + Referencia + ")");
+    MessageDlg("Unicobros", texto, mtWarning, mbOK);
+  }
+  return true;
+}
+
+std::string TextoCuponTrasCancelarUnicobros(Currency aprobado, const std::string& idCupon) {
+  return "La terminal Unicobros aprobó el pago de $ " + FormatearMonedaConMiles(aprobado, 2) + " (cupón " + idCupon +
+         ") después de cancelarlo: no quedó registrado en la venta. Anúlelo en la terminal antes de volver a "
+         "cobrarlo.";
+}
 
 int32_t TfrmConfirmarUnicobros::Calidad() { return TUnicobros::CalcularCalidadConexion(); }
 

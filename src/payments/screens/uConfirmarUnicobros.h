@@ -12,8 +12,16 @@
 // counts only for the requested amount (less than 0.01 apart); the payment
 // id handed back is the approving coupon's.
 //
+// A cancel the terminal grants is followed by one read of the reference's
+// coupon: the customer may have paid just before it. An approved coupon is
+// logged and shown to the cashier (the API has no reversal), never taken as
+// this payment; the dialog still ends with 2.
+//
 // Configured when key, token, maker prefix and serial are set.
 #include "payments/screens/uConfirmarTerminalNube.h"
+
+// The text of a coupon approved on the terminal after its cancel.
+std::string TextoCuponTrasCancelarUnicobros(Currency aprobado, const std::string& idCupon);
 
 class TfrmConfirmarUnicobros : public TfrmConfirmarTerminalNube {
   Q_OBJECT
