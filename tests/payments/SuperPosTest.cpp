@@ -3,7 +3,9 @@
 // of the log.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include "payments/ProveedorPagoPrueba.h"
 #include "payments/screens/uProveedoresPagoSistema.h"
@@ -11,6 +13,7 @@
 #include "payments/uSuperPos.h"
 #include "support/DialogosPrueba.h"
 #include "support/RegistroPrueba.h"
+#include "ui/uMessageDlg.h"
 
 using nlohmann::ordered_json;
 using R = ProveedorPrueba;
@@ -205,6 +208,40 @@ TEST_F(SuperPos, EscCancelaLaOperacionEnElDispositivo) {
   const size_t n = Consultas();
   Pausa(50);
   EXPECT_EQ(Consultas(), n);
+}
+
+// The customer pays on the device as the cashier presses Esc: the worker's
+// read is in flight and its answer (waiting for the card) comes after the
+// cancel, which the device grants. The status is read once after the cancel;
+// the approval is logged with its operation id and shown to the cashier,
+// and the dialog still ends with 2 and no payment.
+TEST_F(SuperPos, UnPagoAprobadoAlCancelarSeAvisaAlCajero) {
+  ordered_json enCurso = Estado(1);
+  enCurso["demora"] = 1;
+  Dispositivo({enCurso, Estado(5)});
+  std::string aviso;
+  // The message box is watched by this test alone: when none opens, nothing
+  // of the test is left waiting for the next one.
+  QTimer vigia;
+  vigia.setInterval(5);
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    auto* m = qobject_cast<Tfrmmessagedlg*>(QApplication::activeModalWidget());
+    if (m == nullptr || !m->isVisible()) return;
+    vigia.stop();
+    aviso = m->Label1->text().toStdString();
+    m->done(1);
+  });
+  auto d = Abrir(false);
+  ASSERT_TRUE(Hasta([&] { return Consultas() >= 1; }));
+  vigia.start();
+  QTest::keyClick(d.get(), Qt::Key_Escape);
+  ASSERT_TRUE(Cerrado(*d));
+  EXPECT_EQ(d->result(), 2);
+  EXPECT_EQ(d->IdPago, "");
+  EXPECT_EQ(aviso, TextoPagoSuperPosTrasCancelar(Currency::FromDouble(1234.5), "OP-55"))
+      << "the approval after the cancel was dropped";
+  EXPECT_TRUE(EnElLog("operación OP-55"));
+  EXPECT_EQ(proveedor_->Peticiones("PUT", "/cancel/").size(), 1u);
 }
 
 // The device's operation id and the token are escaped in the status and

@@ -7,6 +7,7 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "core/uFormatosMoneda.h"
 #include "ui/uMessageDlg.h"
 
 namespace {
@@ -102,9 +103,23 @@ void TfrmConfirmarSuperPos::actCancelarExecute() {
     c.idOperacion = hilo_->IdOperacion();
     std::string error;
     if (!c.CancelarOperacion(error)) LogDebug("SuperPos: la operación no se canceló: " + error);
+    // The worker, stopped, reports nothing more: an approval the device gave
+    // just before the cancel is only found by reading the status once more.
+    if (c.ConsultarOperacion(error) && c.status == 5) {
+      const std::string texto = TextoPagoSuperPosTrasCancelar(Importe, c.idOperacion);
+      LogError("SuperPos: " + texto);
+      MessageDlg("SuperPos", texto, mtWarning, mbOK);
+    }
   }
   RefrescarDisplayMP("SuperPos Cancelar");
   done(mrCancel);
+}
+
+std::string TextoPagoSuperPosTrasCancelar(Currency importe, const std::string& idOperacion) {
+  return "El dispositivo SuperPos aprobó el pago de $ " + FormatearMonedaConMiles(importe, 2) + " (operación " +
+         idOperacion +
+         ") después de cancelarlo: no quedó registrado en la venta. Anúlelo en el dispositivo antes de "
+         "volver a cobrarlo.";
 }
 
 void TfrmConfirmarSuperPos::closeEvent(QCloseEvent* e) {

@@ -8,7 +8,10 @@
 //
 // Without "/SuperPosHost" and "/SuperPosAccessToken" it shows its initial
 // texts and sends nothing. Esc (or the footer's "Cancelar") stops the
-// worker, cancels the operation on the device and closes with 2.
+// worker, cancels the operation on the device, reads its status once more
+// and closes with 2: an operation approved before the cancel reached the
+// device is logged and shown to the cashier (the device has no reversal in
+// the program), never taken as this payment.
 //
 // The caller writes lblTotal, Importe, Comprobante and ModoQR before showing
 // it and reads IdPago and Estado after it closes.
@@ -21,6 +24,9 @@
 
 #include "payments/screens/uMarcoConfirmarMP.h"
 #include "payments/uconfirmarsuperposthread.h"
+
+// The text of an operation approved on the device after its cancel.
+std::string TextoPagoSuperPosTrasCancelar(Currency importe, const std::string& idOperacion);
 
 class TfrmConfirmarSuperPos : public TfrmMarcoConfirmarMP, public IVistaSuperPos {
   Q_OBJECT
