@@ -284,7 +284,9 @@ TCloverCloudConnector::~TCloverCloudConnector() { OlvidarVenta(); }
 void TCloverCloudConnector::OlvidarVenta() {
   if (saleWorker_ == nullptr) return;
   saleWorker_->Connector = nullptr;
-  saleWorker_->Terminate();
+  // It raises none of the sale's events any more; an approval it still
+  // finds comes as OnForeignPayment while this connector lives.
+  saleWorker_->Cancelar(onPagoTardio_);
   saleWorker_ = nullptr;
 }
 
@@ -337,7 +339,7 @@ void TCloverCloudConnector::Sale(const std::string& ExternalId, int32_t Installm
   LogDebug("CLOVER CLOUD SALE - Inicio (async). ExternalId=" + ExternalId + " Amount=" + MonedaATextoPunto(Amount, 2));
   LogDebug("CLOVER CLOUD SALE - DeviceID=" + estado_->DeviceId + " BaseURL=" + estado_->Base());
   state_ = cdsBusy;
-  // A sale still running is dropped: it raises nothing more.
+  // A sale still running is dropped: it raises none of its events.
   OlvidarVenta();
   auto* hilo = new TCloverSaleThread(*this, estado_, ExternalId, Installments, Amount);
   saleWorker_ = hilo;
@@ -402,8 +404,6 @@ void TCloverCloudConnector::CancelPayment() {
   LogDebug("CLOVER CANCEL - Iniciando cancelación...");
   if (saleWorker_ != nullptr) {
     LogDebug("CLOVER CANCEL - Terminando hilo de pago...");
-    // The worker still reports an approval it finds after the cancel.
-    saleWorker_->Cancelar(onPagoTardio_);
     OlvidarVenta();
   }
   try {

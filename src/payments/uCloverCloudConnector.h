@@ -8,16 +8,16 @@
 // payment and, when the service answers only a pending id, polls it
 // (TiemposClover.SondeoMs apart, at most TiemposClover.Sondeos times). Its
 // progress texts and its end reach the main thread through waited hand-overs;
-// the events are raised there. A sale cancelled meanwhile goes on to the end
-// of its current request and raises none of the sale's events. The card may
-// still have been charged: the service may approve the payment just before
-// or as the cancel reaches the device. So the cancelled sale takes the
-// answer of its current request, or, while polling, asks once more for the
-// payment's final state; an approval found so is logged with its payment id
-// and raised through OnForeignPayment (the payment with its reference,
-// amount and card), so the cashier records it in the sale or reverses it at
-// the device. This connector has no reversal of its own (VoidPayment
-// raises).
+// the events are raised there. A sale cancelled (or dropped) meanwhile goes
+// on to the end of its current request and raises none of the sale's
+// events. The card may still have been charged: the service may approve the
+// payment just before or as the cancel reaches the device. So the dropped
+// sale takes the answer of its current request, or, while polling, asks
+// once more for the payment's final state; an approval found so is logged
+// with its payment id and raised through OnForeignPayment (the payment with
+// its reference, amount and card), so the cashier records it in the sale or
+// reverses it at the device. This connector has no reversal of its own
+// (VoidPayment raises).
 //
 // Every REST call (DoHTTPRequest) makes at most three attempts, one
 // "Idempotency-Key" for all of them, waiting one and then two
@@ -156,9 +156,10 @@ class TCloverSaleThread : public TThread {
   std::string ProgressText;
   TCloverCloudConnector* Connector;
 
-  // The cashier cancelled the sale (main thread): it stops as Terminate()
-  // stops it, and an approval it still finds is raised through `aviso` on
-  // the main thread.
+  // The sale was dropped (main thread: cancelled by the cashier, replaced by
+  // another, or its connector gone): it stops as Terminate() stops it, and
+  // an approval it still finds is logged and raised through `aviso` on the
+  // main thread.
   void Cancelar(std::weak_ptr<TCloverPagoEvent> aviso);
 
  protected:
