@@ -42,12 +42,14 @@ std::pair<std::string, Currency> PromocionFiscal(const TRenglonComprobante& r, c
   Currency monto = r.rPromociones;
   if (!conImpuestos && !AoM) monto = r.rPromociones * FactorImpuestos(r);
   if (conImpuestos && AoM) monto = r.rPromociones / FactorImpuestos(r);
-  return {r.sLeyendaTicket, monto};
+  // In cents, as the ticket prints each line's promotion: the printer gets
+  // the sum of what the lines show, never an amount with more decimals.
+  return {r.sLeyendaTicket, RedondearMoneda(monto, 2)};
 }
 
 Currency DescuentoFiscal(const TRenglonComprobante& r, char letra) {
   if (r.rDescuentos == Currency()) return Currency();
-  return letra == 'A' || letra == 'M' ? r.rDescuentos : r.rDescuentos * FactorImpuestos(r);
+  return letra == 'A' || letra == 'M' ? r.rDescuentos : RedondearMoneda(r.rDescuentos * FactorImpuestos(r), 2);
 }
 
 Currency ImpuestoInternoFiscal(const TRenglonComprobante& r, int32_t versionDatos) {

@@ -43,10 +43,11 @@ Currency FactorImpuestos(const TRenglonComprobante& r);
 // The promotion of a line as the serial and EPSON vouchers send it:
 // "PROMOCIONES" and rPromociones; from data version 22 the line's legend,
 // the amount grossed up (promotion without taxes, letters other than A and
-// M) or netted (promotion with taxes, letters A and M). Amount 0: none.
+// M) or netted (promotion with taxes, letters A and M), in cents. Amount 0:
+// none.
 std::pair<std::string, Currency> PromocionFiscal(const TRenglonComprobante& r, char letra, int32_t versionDatos);
 // The line's rDescuentos as the general discount takes it: as it stands for
-// letters A and M, grossed up by the taxes for the others.
+// letters A and M, grossed up by the taxes (in cents) for the others.
 Currency DescuentoFiscal(const TRenglonComprobante& r, char letra);
 // The internal tax per unit: rValorImpInterno from data version 21, else 0.
 Currency ImpuestoInternoFiscal(const TRenglonComprobante& r, int32_t versionDatos);

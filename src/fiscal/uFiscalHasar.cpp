@@ -141,7 +141,15 @@ int32_t ImprimirComprobanteFiscalHasarConFlagTomado(const TDatosComprobante& d, 
     int32_t referencia = 1;
     TUnidadesMedida unidad = umUnidad;
     if (r.ConUnidadReferencia) {
-      referencia = static_cast<int32_t>(r.rCantidadUMX.Raw() / 10000);
+      // The product's whole units of reference, as the printer's integer
+      // field takes them: a quantity no int holds stops the voucher with
+      // its message instead of sending a wrapped number.
+      try {
+        referencia = TruncarAInt32(r.rCantidadUMX.ToDouble());
+      } catch (const EConvertError&) {
+        throw Exception("No se puede imprimir comprobante. La cantidad de la unidad de referencia de " + r.sNombre +
+                        " está fuera de rango.");
+      }
       unidad = TImpresoraFiscal::CodigoAFIPAUnidadMedida(CodigoUnidadDeMedida(r.sUnidadUMX));
     }
     if (r.sNombre.empty()) throw Exception(kErrorSinNombre);
@@ -163,7 +171,7 @@ int32_t ImprimirComprobanteFiscalHasarConFlagTomado(const TDatosComprobante& d, 
         descripcion = r.sLeyendaTicket;
         if (r.bPromocionConImpuestos == "T" &&
             (letra == 'A' || letra == 'M' || LocalPOS.sCondicionIVA == "Monotributista"))
-          promocion = r.rPromociones / FactorImpuestos(r);
+          promocion = RedondearMoneda(r.rPromociones / FactorImpuestos(r), 2);
       }
       if (promocion == Currency()) descripcion = "DESCUENTOS";
       if (!RespuestaHasarAceptada(TImprimirDescuentoItemIF(

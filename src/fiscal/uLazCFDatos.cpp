@@ -362,7 +362,17 @@ int32_t TLazCF::Acumulador(int32_t nCual) {
       }
       case cfMarcaBixolon:
         EnviarComando("S1", {});
-        if (FRespuesta.size() > 5) valor = CampoEntero(nCual == 3 || nCual == 4 ? 4 : 2, -1) + 1;
+        if (FRespuesta.size() > 5) {
+          // The printer reports its last number; the next one must fit an
+          // int, or the read fails as one without a number.
+          const int32_t ultimo = CampoEntero(nCual == 3 || nCual == 4 ? 4 : 2, -1);
+          if (ultimo == INT32_MAX) {
+            Error = true;
+            ErrorText = "La impresora fiscal informó un número de comprobante fuera de rango.";
+          } else {
+            valor = ultimo + 1;
+          }
+        }
         break;
       case cfMarcaFiscat:
         try {

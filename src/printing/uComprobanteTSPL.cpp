@@ -75,11 +75,13 @@ TTrabajoImpresion GenerarTextoComprobanteTSPL(TDataSet& renglones, const std::st
         if (!conImpuestos && !letraAM) importe = Currency::MulDiv(promocion, cien + porcImpuestos, cien);
         if (conImpuestos && letraAM) importe = Currency::MulDiv(promocion, cien, cien + porcImpuestos);
       }
-      AcumularPromocion(promociones, leyenda, importe, 21);
+      // Each line's part in cents, as the ticket prints it: the voucher's
+      // promotions and discount are the sums of what the lines show.
+      AcumularPromocion(promociones, leyenda, RedondearMoneda(importe, 2), 21);
     }
     const Currency descuento = CampoMoneda(&renglones, "rDescuentos");
     if (descuento != Currency())
-      descuentos += letraAM ? descuento : Currency::MulDiv(descuento, cien + porcImpuestos, cien);
+      descuentos += letraAM ? descuento : RedondearMoneda(Currency::MulDiv(descuento, cien + porcImpuestos, cien), 2);
   });
 
   y += 20;

@@ -503,11 +503,14 @@ bool CargarReporte80mm(TReporte& r, const TVentaImpresion& v, const TCobroReport
           if (!conImpuestos && !discrimina) monto = promocion * factor;
           if (conImpuestos && discrimina) monto = promocion / factor;
         }
+        // Each line's part in cents, as the ticket prints it: the block and
+        // the savings are the sums of what the lines show.
+        monto = RedondearMoneda(monto, 2);
         AcumularPromocion(promociones, nombre, monto, Real(i, "rporciva"));
         totalPromociones += monto;
       }
       const Currency descuento = Dinero(i, "rdescuentos");
-      if (descuento != Currency()) totalDescuentos += discrimina ? descuento : descuento * factor;
+      if (descuento != Currency()) totalDescuentos += discrimina ? descuento : RedondearMoneda(descuento * factor, 2);
     }
     std::string textoPromociones;
     for (const TrecPromociones& p : promociones)

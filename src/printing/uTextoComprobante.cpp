@@ -537,10 +537,11 @@ void TArmadoComprobante::Renglon(const TRenglonComprobante& r) {
       if (!letraAM) monto = monto.PorFactor(f);
     } else if (pos.VersionDatos >= 22) {
       leyenda = r.sLeyendaTicket;
-      if (r.bPromocionConImpuestos != "T" && !letraAM)
-        monto = monto.PorFactor(f);
-      else if (r.bPromocionConImpuestos == "T" && letraAM)
-        monto = monto.PorFactor(1.0L / f);
+      // The row's promotion is net whatever its "with taxes" mark (the mark
+      // tells how the promotion was offered; the line computes it on the
+      // net): shown with the taxes where the lines are, as on a reprint, or
+      // the lines less the promotions would not make the total.
+      if (!letraAM) monto = monto.PorFactor(f);
     }
     monto = RedondearMoneda(monto, 2);
     AcumularPromocion(promociones, leyenda, monto, 21);

@@ -991,9 +991,14 @@ TDetalleRenglon TRengVentas::Detalle() const {
       LocalPOS.bUsarPrecioNeto ? Q_ * P_ : Currency::MulDiv(Q_, (P_ - II_) * 100, kCien + IVA_);
   if (PP_ != Currency())
     d.ImportePromocion = mostrar(Currency::MulDiv(base, PP_, kCien));
-  else if (PV_ != Currency())
-    d.ImportePromocion = PromocionConImpuestos ? PV_ : mostrar(PV_);
-  else if (PromocionAplicaSobreElPrecio)
+  else if (PV_ != Currency()) {
+    // An amount takes at most the line's net, as the row bounds it: the
+    // strip shows what the line loses, not an amount above its worth.
+    const Currency neto = RM(base, DecimalesMoneda());
+    Currency v = PV_;
+    if ((neto > Currency() && v > neto) || (neto < Currency() && v < neto)) v = neto;
+    d.ImportePromocion = PromocionConImpuestos ? v : mostrar(v);
+  } else if (PromocionAplicaSobreElPrecio)
     d.ImportePromocion = mostrar(Q_ * (PrecioUnitSinPromocion - P_));
   d.TituloPromocion = !descPromocion_.empty() ? descPromocion_ : !leyendaTicket_.empty() ? leyendaTicket_ : "PROMOCIÓN";
   Currency promocionesFila;

@@ -1122,4 +1122,82 @@ TEST_F(ImportesFacturaVenta, LaPromocionDeLaVentaSumaEnCentavosEnElPanelYElTicke
   EXPECT_EQ(ObtenerLabelDescuentos(renglones, "Consumidor Final"), MonedaATexto(-Currency::FromRaw(promocion * 100)));
 }
 
+// The customer's promotion (kind 0, 5 %) marks a line's promotion "with
+// taxes" before it offers its percentage; on a line whose product caps its
+// discount at the 10 % the sale already gives it (kind 2), the offer changes
+// nothing and the mark stays on the row. The row's promotion is net all the
+// same (2.07 of a net of 20.66, total 22.49), so a B ticket shows it with
+// its VAT in cents (2.50), as it shows the line (24.99): the printed line
+// less the promotion is the total charged and declared.
+TEST_F(ImportesFacturaVenta, UnaPromocionMarcadaConImpuestosSeImprimeComoSuLinea) {
+  Ticketera ticketera;
+  struct Ajustes {
+    bool agrupar = LocalPOS.bAgruparProductosIdenticos;
+    int version = LocalPOS.VersionDatos;
+    ~Ajustes() {
+      LocalPOS.bAgruparProductosIdenticos = agrupar;
+      LocalPOS.VersionDatos = version;
+    }
+  } ajustes;
+  LocalPOS.bAgruparProductosIdenticos = false;
+  LocalPOS.VersionDatos = 30;
+  TkbmMemTable promociones;
+  CrearPromociones(promociones, {{2, "", 0, 10, 0}, {0, "K1", 0, 5, 0}});
+  promociones.Last();
+  promociones.Edit();
+  promociones.FieldByName("Cond1iTipoRef").SetAsInteger(0);  // this customer
+  promociones.Post();
+  // The customer as the promotions read it: with a customer type.
+  TkbmMemTable cliente;
+  for (const char* c : {"id", "idTipoCliente", "sCondicionIVA"}) cliente.AddFieldDef(c, TFieldType::ftString, 36);
+  cliente.CreateTable();
+  cliente.Open();
+  cliente.AppendRecord({TValor::Texto("K1"), TValor::Texto("TC1"), TValor::Texto("Consumidor Final")});
+  TVentaEnCurso venta(productos, renglones);
+  Linea(1, "P2", "P", 1, 25);
+  auto l = std::make_unique<TRengVentas>(renglones, true, true, true, true);
+  l->RecordCurrent = 1;
+  l->idProducto = "P2";
+  l->TopeDescuento = Currency::FromInt(10);
+  l->TopeDescuentoPromociones = Currency::FromInt(100);
+  l->Recalcular();
+  venta.AdoptarRenglon("RengVentas1", std::move(l));
+  TPromocionesVenta enlace(venta, &promociones, &cliente);
+  enlace.AplicarPromociones();
+  ASSERT_TRUE(renglones.Locate("idRenglon", {TValor::Real(1)}));
+  ASSERT_EQ(renglones.FieldByName("bPromocionConImpuestos").AsString(), "T");
+  EXPECT_EQ(Dos(renglones.FieldByName("rPromociones").AsCurrency()), "2.07");
+  const Currency total = renglones.FieldByName("rTotal").AsCurrency();
+  EXPECT_EQ(Dos(total), "22.49");
+
+  Efectivo(total.ToDouble());
+  auto c = Cobro();
+  c->EsperaMinimaAfip = std::chrono::milliseconds(0);
+  ASSERT_TRUE(c->CerrarFactura()) << ErrorMostrado();
+  const auto d = DetalleEnviado();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->TextoDe("ImpTotal"), "22.49");
+
+  const auto centavos = [](const std::string& texto) {
+    std::string v;
+    for (const char ch : texto)
+      if (ch >= '0' && ch <= '9') v += ch;
+    return v.empty() ? int64_t{0} : std::stoll(v);
+  };
+  int64_t linea = -1, promocion = -1, subtotal = -1, impreso = -1;
+  const std::vector<std::string> ticket = ticketera.Lineas();
+  for (const std::string& t : ticket) {
+    if (t.find(" X ") != std::string::npos) linea = centavos(t.substr(t.rfind(' ', t.find_last_of("0123456789"))));
+    if (t.starts_with("PROMO-2")) promocion = centavos(t.substr(7));
+    if (t.starts_with("SUBTOTAL SIN DESCUENTOS:")) subtotal = centavos(t.substr(24));
+    if (t.starts_with("TOTAL:")) impreso = centavos(t.substr(6));
+  }
+  SCOPED_TRACE(testing::PrintToString(ticket));
+  EXPECT_EQ(linea, 2499);
+  EXPECT_EQ(subtotal, linea);
+  EXPECT_EQ(promocion, 250);
+  EXPECT_EQ(impreso, 2249);
+  EXPECT_EQ(subtotal - promocion, impreso);
+}
+
 }  // namespace

@@ -167,6 +167,43 @@ TEST_F(ComprobanteFiscalHttp, HasarClienteYRechazos) {
   }
 }
 
+// The product's units of reference go in the item's integer field; a
+// quantity no int holds (3000000000, from the product row) stops the
+// voucher before the item is sent, never a wrapped negative number.
+TEST_F(ComprobanteFiscalHttp, HasarUnidadDeReferenciaEnRango) {
+  struct Caso {
+    double cantidad;
+    bool enviado;
+  };
+  for (const Caso& c : {Caso{12, true}, Caso{2147483647, true}, Caso{3000000000.0, false}}) {
+    SCOPED_TRACE(c.cantidad);
+    ImpresoraHasar hasar({}, json{{"AbrirDocumento", {{"NumeroComprobante", 5}}}});
+    LocalPOS.IPImpresora = hasar.Direccion();
+    TDatosComprobante d = Datos("FCB", "Consumidor Final", "Consumidor Final");
+    d.Renglones[0].ConUnidadReferencia = true;
+    d.Renglones[0].rCantidadUMX = C(c.cantidad);
+    d.Renglones[0].sUnidadUMX = "unidades";
+    bool abierto = false;
+    if (c.enviado) {
+      EXPECT_EQ(ImprimirComprobanteFiscalHasar(d, false, abierto), 5);
+      ASSERT_GE(hasar.Comandos().size(), 4u);
+      EXPECT_EQ(hasar.Cuerpo(3)["ImprimirItem"]["UnidadReferencia"], static_cast<int64_t>(c.cantidad));
+    } else {
+      try {
+        ImprimirComprobanteFiscalHasar(d, false, abierto);
+        ADD_FAILURE() << "no se rechazó";
+      } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(),
+                  "No se puede imprimir comprobante. La cantidad de la unidad de referencia de Yerba está fuera de "
+                  "rango.");
+      }
+      EXPECT_EQ(hasar.Comandos(), (std::vector<std::string>{"Cancelar", "ConsultarEstado", "AbrirDocumento"}));
+      EXPECT_TRUE(abierto) << "the open document is the caller's to cancel";
+    }
+    EXPECT_FALSE(ImpresionEnCurso());
+  }
+}
+
 TEST_F(ComprobanteFiscalHttp, HasarDocumentoNoFiscal) {
   ImpresoraHasar hasar;
   LocalPOS.IPImpresora = hasar.Direccion();

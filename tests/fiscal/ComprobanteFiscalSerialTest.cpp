@@ -189,6 +189,36 @@ TEST_F(ComprobanteFiscalSerial, PromocionesPorLetraYVersion) {
   }
 }
 
+// Three lines of 25.00 at 21 % with 10 % off each, as the sale screen
+// computes them (net 20.66, promotion or discount 2.07, total 22.49): on a
+// B voucher each line's part with VAT is 2.50 in cents, so the printer is
+// sent 7.50, as the ticket prints it, never the unrounded 7.5141.
+TEST_F(ComprobanteFiscalSerial, LaPromocionYElDescuentoVanEnCentavos) {
+  struct Caso {
+    Currency TRenglonComprobante::*campo;
+    std::string esperado;
+  };
+  const Caso casos[] = {{&TRenglonComprobante::rPromociones, "Descuento0 PROMO-1 T 7.5"},
+                        {&TRenglonComprobante::rDescuentos, "Descuento0 DESCUENTO GENERAL T 7.5"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.esperado);
+    TDatosComprobante d = Datos("FCB");
+    TRenglonComprobante& r = d.Renglones[0];
+    r.rPrecioU = C(25);
+    r.rNeto = C(20.66);
+    r.rTotal = C(22.49);
+    r.*c.campo = C(2.07);
+    r.sLeyendaTicket = "PROMO-1";
+    r.bPromocionConImpuestos = "F";
+    d.Renglones.assign(3, r);
+    d.Efectivo = d.Total = C(67.47);
+    TCFSerialGrabador cf;
+    bool abierto = false;
+    ImprimirComprobanteFiscalSerial(cf, d, false, abierto);
+    EXPECT_EQ(cf.Con("Descuento"), std::vector<std::string>{c.esperado});
+  }
+}
+
 TEST_F(ComprobanteFiscalSerial, TransparenciaPagosYCopias) {
   TDatosComprobante d = Datos("FCB");
   d.Renglones[0].rValorImpInterno = C(2);

@@ -180,6 +180,24 @@ TEST_F(DatosFiscales, ModeloYTasasDeOtrasFamilias) {
   EXPECT_EQ(bixolon.Alicuotas, (std::vector<std::string>{"00.00", "21.00", "10.50", "00.00"}));
 }
 
+// Bixolon answers its last credit note in field 4 of "S1"; the next
+// number is one more, and a last number with no next one an int holds is a
+// failed read, never a wrapped or undefined number.
+TEST_F(DatosFiscales, ElSiguienteNumeroDeBixolon) {
+  struct Caso {
+    std::string ultimo;
+    int32_t esperado;
+    bool error;
+  };
+  for (const Caso& c : {Caso{"122", 123, false}, Caso{"2147483646", 2147483647, false}, Caso{"2147483647", 0, true}}) {
+    SCOPED_TRACE(c.ultimo);
+    TLazCF& cf =
+        Preparar("bixolon", cfMarcaBixolon, {{"defecto", {{"crudo", Hex("f0\nf1\nf2\nf3\n" + c.ultimo + "\nf5")}}}});
+    EXPECT_EQ(cf.GetNroNotaCredito(), c.esperado);
+    EXPECT_EQ(cf.Error, c.error) << cf.ErrorText;
+  }
+}
+
 TEST_F(DatosFiscales, CajonPorFamilia) {
   struct Caso {
     const char* familia;

@@ -105,6 +105,31 @@ TEST_F(ComprobanteTSPL, PromocionesSegunLaLetra) {
             "260|" + Izq("PROMOCIONES", 30) + "   " + Izq("-100.00", 15));
 }
 
+// Three lines of 25.00 at 21 % with 10 % off each, as the sale screen
+// computes them (net 20.66, promotion or discount 2.07, total 22.49): the
+// voucher lists each line's part with VAT in cents (2.50), as the ticket
+// prints it, so three of them are 7.50, not the 7.51 of the unrounded sum.
+TEST_F(ComprobanteTSPL, LaPromocionYElDescuentoSumanLoQueMuestraCadaRenglon) {
+  struct Caso {
+    std::string campo, fila;
+  } casos[] = {{"rPromociones", Izq("PROMO-1", 30)}, {"rDescuentos", Izq("DESCUENTO GENERAL", 30)}};
+  LocalPOS.VersionDatos = 34;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.campo);
+    renglones.EmptyDataSet();
+    for (int i = 0; i < 3; ++i) {
+      Linea("Yerba", 1, 25, 22.49);
+      renglones.Edit();
+      renglones.FieldByName(c.campo).SetAsFloat(2.07);
+      renglones.FieldByName("sLeyendaTicket").SetAsString("PROMO-1");
+      renglones.FieldByName("bPromocionConImpuestos").SetAsString("F");
+      renglones.Post();
+    }
+    const auto filas = Filas(GenerarTextoComprobanteTSPL(renglones, "FCB", 1, false, Contado(67.47, 67.47)));
+    EXPECT_EQ(filas.at(13), "340|" + c.fila + "   " + Izq("-7.50", 15));
+  }
+}
+
 TEST_F(ComprobanteTSPL, SinColumnaDeIVAEnCuentaCorrienteYDescuentos) {
   LocalPOS.sCondicionIVA = "Monotributista";
   Linea("Pan", 1, 50, 50);

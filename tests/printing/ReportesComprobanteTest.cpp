@@ -248,6 +248,24 @@ TEST_F(ReportesComprobante, PromocionSinImpuestosPorLetra) {
   }
 }
 
+// Three stored lines with 10 % off each (net 20.66, promotion 2.07): the
+// roll lists each line's promotion with VAT in cents (2.50), as the ticket
+// prints it, so the block and the savings say 7.50, not the 7.51 of the
+// unrounded sum.
+TEST_F(ReportesComprobante, LaPromocionDelRolloSumaLoQueMuestraCadaRenglon) {
+  LocalPOS.VersionDatos = 22;
+  Venta("tres", "FCB", "", "c1", "Responsable Inscripto", 67.47);
+  for (int linea = 1; linea <= 3; ++linea) Item("tres", linea, "Yerba", 20.66, 21, 0, 2.07);
+  const std::string t = Texto(Rollo("tres"));
+  const std::string siete = FormatearMoneda(TextoAMoneda("7.50", {}));
+  for (const char* fila : {"2X1", "AHORRO"}) {
+    SCOPED_TRACE(fila);
+    const size_t p = t.find(fila);
+    ASSERT_NE(p, std::string::npos) << t;
+    EXPECT_NE(t.substr(p, t.find('\n', p) - p).find(siete), std::string::npos) << t;
+  }
+}
+
 TEST_F(ReportesComprobante, RolloFueraDelCobroMuestraElClienteYLosPagosGuardados) {
   Venta("mia", "FCB", "", "c1", "Responsable Inscripto", 121, "Maria Lopez");
   Item("mia", 1, "Yerba", 100);

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/uFormatosMoneda.h"
 #include "platform/Exception.h"
 #include "sale/VentaPrueba.h"
 
@@ -540,6 +541,26 @@ TEST_F(VentaPrueba, OpcionesYDetalle) {
   EXPECT_EQ(d.ImportePromocion, C("10.0000"));
   EXPECT_EQ(d.TituloPromocion, "Se está aplicando una Promoción");
   EXPECT_EQ(d.TextoDescuento, "Descuento 10.00%");
+}
+
+// A fixed amount above what the line is worth: the row bounds it at the
+// line's net (8.26 of a 10.00 line, the line ends free) and the detail strip
+// shows that, with VAT as the panel and the ticket do (9.99), not the 30.00
+// asked for; an amount within the line shows as given.
+TEST_F(VentaPrueba, ElDetalleMuestraLaPromocionQueTomaLaLinea) {
+  struct Caso {
+    const char *valor, *rPromociones, *rTotal, *mostrado;
+  };
+  for (const Caso& c : {Caso{"30", "8.26", "0.00", "9.99"}, Caso{"5", "4.13", "5.00", "5.00"}}) {
+    SCOPED_TRACE(c.valor);
+    TRengVentas& r = Agregar("1", "10", "21");
+    r.SetPromotionValue(C(c.valor));
+    EXPECT_EQ(Col(r, "rPromociones"), C(c.rPromociones));
+    EXPECT_EQ(Col(r, "rTotal"), C(c.rTotal));
+    const TDetalleRenglon d = r.Detalle();
+    EXPECT_TRUE(d.Promocion);
+    EXPECT_EQ(MonedaATextoPunto(d.ImportePromocion, 2), c.mostrado);
+  }
 }
 
 }  // namespace
