@@ -47,6 +47,12 @@ bool MismaCantidad(double a, double b) {
   }
 }
 
+// A whole quantity above this is listed as one entry, as a fraction is. The
+// tablets and the sync store the items: a line of 2e9 units would otherwise
+// build 2e9 entries and exhaust the memory at the counter. No table splits
+// more units of one line than its guests may order from the table's page.
+constexpr int kUnidadesMaximasPorEntrada = 999;
+
 }  // namespace
 
 bool PedidosConCuentas() { return FilaNuevaPedido("PedidosItems").Tiene("iCuenta"); }
@@ -72,8 +78,14 @@ bool CargarListasCuentas(int mesa, int cantidadCuentas, std::vector<std::vector<
       lista.push_back(e);
       continue;
     }
-    e.Texto = "1 X " + item.Texto("sNombre");
     const int unidades = EnteroDePedido(cantidad, "Cantidad inválida en el pedido: ");
+    if (unidades > kUnidadesMaximasPorEntrada) {
+      e.Texto = std::to_string(unidades) + " X " + item.Texto("sNombre");
+      e.Cantidad = unidades;
+      lista.push_back(e);
+      continue;
+    }
+    e.Texto = "1 X " + item.Texto("sNombre");
     for (int i = 0; i < unidades; ++i) lista.push_back(e);
   }
   return true;

@@ -20,9 +20,11 @@
 #include <string>
 #include <vector>
 
-// One entry of a split list: one unit of an item ("1 X " + name), or the
+// One entry of a split list: one unit of an item ("1 X " + name), the
 // whole of an item with a fractional quantity (the quantity as money + " X "
-// + name). `idItem` is the PedidosItems row it comes from.
+// + name), or the whole of an item of more than 999 units (the units + " X "
+// + name), which goes to one sub-account as it is. `idItem` is the
+// PedidosItems row it comes from.
 struct TProducto {
   std::string Texto, idProducto;
   double Precio = 0;

@@ -3,14 +3,20 @@
 // one transaction (shares of money and printed units, options and comments
 // kept, totals unchanged), and the move that checks the destination again
 // and merges an amountless order there.
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
 #include <string>
 #include <vector>
 
 #include "orders/PedidosPrueba.h"
+#include "orders/screens/usepararcuenta.h"
 #include "orders/uMoverMesa.h"
 #include "orders/uSeparacionCuentas.h"
 #include "platform/Exception.h"
 #include "sale/uTotalesVenta.h"
+#include "support/AplicacionPrueba.h"
 #include "support/OtraEstacionPrueba.h"
 
 namespace {
@@ -209,6 +215,48 @@ TEST_F(Separacion, LosNumerosFueraDeRangoDeLosItems) {
     } catch (const Exception& e) {
       EXPECT_EQ(std::string(e.what()).rfind("Cantidad inválida en el pedido: ", 0), 0u) << e.what();
     }
+  }
+}
+
+// The tablets and the sync store the quantities too: a line of more units
+// than a table splits one by one is one entry with its units, which the
+// split dialog moves and saves whole (a line of 2e9 units built 2e9
+// entries); up to 999 it is one entry per unit.
+TEST_F(Separacion, UnaLineaDeMuchasUnidadesEsUnaSolaEntrada) {
+  AplicacionPrueba<QApplication> app;
+  const struct Caso {
+    double cantidad;
+    int entradas;
+    const char* primera;
+    const char* guardado;
+  } casos[] = {
+      {999, 999, "1 X Nombre del pedido", "1:998,2:1"},
+      {1000, 1, "1000 X Nombre del pedido", "2:1000"},
+      {100000, 1, "100000 X Nombre del pedido", "2:100000"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.cantidad);
+    Sql("DELETE FROM PedidosItems; DELETE FROM Pedidos");
+    Pedido("p4", 4, 1, 4);
+    Item("i1", "p4", 1, "mila-0001", c.cantidad, 100);
+    Item("i2", "p4", 2, "papa-0002", 2, 50);
+    TfrmSepararCuenta f;
+    f.Mesa = 4;
+    f.CantidadCuentas = 2;
+    f.show();
+    ASSERT_EQ(f.Listas.size(), 2u);
+    ASSERT_EQ(f.Listas[0]->count(), c.entradas + 2);
+    EXPECT_EQ(f.Listas[0]->item(0)->text().toStdString(), c.primera);
+    EXPECT_EQ(f.Listas[0]->item(c.entradas)->text().toStdString(), "1 X Nombre del pedido") << "the potatoes";
+    // The first entry to sub-account 2, saved.
+    f.Listas[0]->setCurrentRow(0);
+    f.BotonDerecha(2)->click();
+    f.actOK->trigger();
+    EXPECT_EQ(f.result(), 1);
+    EXPECT_EQ(V("SELECT group_concat(printf('%d:%g', iCuenta, rCantidad), ',') FROM (SELECT * FROM PedidosItems "
+                "WHERE idProducto = 'mila-0001' ORDER BY iCuenta)"),
+              c.guardado);
+    EXPECT_EQ(V("SELECT printf('%d:%g', iCuenta, rCantidad) FROM PedidosItems WHERE id = 'i2'"), "1:2");
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The bill-split dialog "Separar Cuenta": one list per sub-account with the
-// table's items (one entry per unit, a fractional quantity as one entry),
+// table's items (one entry per unit; a fractional quantity, or one of more
+// than 999 units, as one entry),
 // ">" and "<" buttons between neighbouring lists that move the selected
 // entry, and the save (F10 or "Guardar"), which writes the split into the
 // table's order in place (orders/uSeparacionCuentas.h) and closes with 1;
