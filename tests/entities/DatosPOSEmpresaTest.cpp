@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/uContextoPOS.h"
+#include "core/uMesas.h"
 #include "core/uTelemetria.h"
+#include "entities/TablasPrueba.h"
 #include "entities/catalogue/Depositoxptovta.h"
 #include "entities/company/Configuracion.h"
 #include "entities/company/Empresas.h"
@@ -15,7 +17,6 @@
 #include "entities/company/Puntosventa.h"
 #include "entities/company/uConfiguracionLocal.h"
 #include "entities/company/uDatosPOSEmpresa.h"
-#include "entities/TablasPrueba.h"
 
 namespace {
 
@@ -77,6 +78,30 @@ TEST_F(DatosPOSEmpresaTest, ImportesDeLaEmpresa) {
   EXPECT_EQ(LocalPOS.rMontoMaximoTicket, Currency::FromInt(99999999));
   EXPECT_EQ(LocalPOS.rMontoMaximoTicketConsumidorFinal, Currency::FromInt(99999999));
   EXPECT_EQ(LocalPOS.rPoliticaDeRedondeoCompras, Currency::FromRaw(1000));
+}
+
+// The company row comes from the cloud, and the table screens, the table bar
+// and the tablets' table list build one entry or query per table: a number
+// of tables above what a point of sale serves is taken as that most.
+TEST_F(DatosPOSEmpresaTest, LaCantidadDeMesasDeLaEmpresa) {
+  InsertarConfiguracion("E1", 4, 2);
+  // A column of the cloud's model of the table, as the model creates it.
+  Sql("ALTER TABLE Empresas ADD COLUMN iCantidadDeMesas INTEGER");
+  LocalPOS.RangoDeMesas = false;
+  const struct Caso {
+    const char* columna;
+    int32_t mesas;
+  } casos[] = {{"NULL", 0}, {"20", 20}, {"1000", 1000}, {"1001", 1000}, {"100000", 1000}, {"2147483647", 1000}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.columna);
+    Sql(std::string("UPDATE Empresas SET icantidaddemesas = ") + c.columna);
+    CargarDatosPOSEmpresas();
+    EXPECT_TRUE(Eventos().empty());
+    EXPECT_EQ(LocalPOS.iCantidadDeMesas, c.mesas);
+    int32_t desde = 0, hasta = 0;
+    ObtenerRangoDeMesas(desde, hasta);
+    EXPECT_EQ(hasta - desde + 1, c.mesas) << "tables served";
+  }
 }
 
 // Without the configuration row the loader stops with a code-7 event, and the

@@ -3,10 +3,12 @@
 #include <cctype>
 #include <exception>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "core/uMesas.h"
 #include "core/uTelemetria.h"
 #include "data/uConsultas.h"
 #include "data/uDatosHelpers.h"
@@ -122,7 +124,14 @@ void AplicarEmpresa(const TDataSet& e, TrecPOS& pos) REQUIRES(BloqueoDatosPOS) {
   TextoSiPresente(e, "sPie3", pos.sPie3, "");
   EnteroSiPresente(e, "iCantidadListasDePrecios", pos.iCantidadListasDePrecios, 1);
   pos.iCantidadDeMesas = 0;
-  if (const TField* f = NoNulo(e, "iCantidadDeMesas")) pos.iCantidadDeMesas = f->AsInteger();
+  if (const TField* f = NoNulo(e, "iCantidadDeMesas")) {
+    pos.iCantidadDeMesas = f->AsInteger();
+    if (pos.iCantidadDeMesas > kMesasMaximas) {
+      LogErrorRutina("CargarDatosPOSEmpresa", "La empresa tiene " + std::to_string(pos.iCantidadDeMesas) +
+                                                  " mesas; se usan " + std::to_string(kMesasMaximas) + ".");
+      pos.iCantidadDeMesas = kMesasMaximas;
+    }
+  }
   pos.bUsarDelivery = false;
   if (const TField* f = NoNulo(e, "bUsarDelivery")) pos.bUsarDelivery = Flag(*f);
   pos.bUsarFidelizacion = false;
