@@ -6,6 +6,7 @@
 
 #include "core/uContextoPOS.h"
 #include "core/uFormatosMoneda.h"
+#include "core/uFormatosNumeros.h"
 #include "data/uConexion.h"
 #include "data/uRegistrosLocales.h"
 #include "platform/Exception.h"
@@ -38,6 +39,12 @@ bool EsNoFiscal(const std::string& tipo) { return tipo == "PSP" || tipo == "NCP"
 std::string NombreVendedor(const TDataSet* vendedores) {
   return CampoTexto(vendedores, "sApellido") + ", " + CampoTexto(vendedores, "sNombre");
 }
+
+// A line of more units than this gets one voucher for all of them. The
+// sale's lines come from the tables' orders too, which the tablets and the
+// sync write: a line of 2e9 units would otherwise build 2e9 vouchers and
+// exhaust the memory at the counter.
+constexpr int64_t kValesMaximosPorLinea = 999;
 
 }  // namespace
 
@@ -123,8 +130,17 @@ TTrabajoImpresion GenerarTextoVale(TDataSet& renglones, const std::string& tipo,
       const std::string leyenda = RecortarBlancos(CampoTexto(&renglones, "sLeyendaComanda"));
       if (!leyenda.empty()) nombre = leyenda;
     }
-    const std::string nombreVale = "1 X " + JustificarIzquierda(Conv(nombre), 30);
-    for (int64_t u = UnidadesDeVale(CampoMoneda(&renglones, "rCantidad")); u > 0; --u) {
+    const Currency cantidad = CampoMoneda(&renglones, "rCantidad");
+    int64_t vales = UnidadesDeVale(cantidad);
+    std::string unidades = "1";
+    if (vales > kValesMaximosPorLinea) {
+      vales = 1;
+      unidades = RealATextoPunto(cantidad.ToDouble(), 4);
+      while (unidades.back() == '0') unidades.pop_back();
+      if (unidades.back() == '.') unidades.pop_back();
+    }
+    const std::string nombreVale = unidades + " X " + JustificarIzquierda(Conv(nombre), 30);
+    for (int64_t u = vales; u > 0; --u) {
       for (const std::string& e :
            {escpos::AlinearIzquierda, escpos::NegritaSi, escpos::AlinearCentro, kSeparadorTicket,
             std::string("VALE PARA CAMBIAR\n"), kSeparadorTicket, escpos::DobleAncho, escpos::NegritaSi})

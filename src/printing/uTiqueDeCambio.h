@@ -45,8 +45,9 @@ void ImprimirTicketDeCambio(TDataSet& renglones, const TDataSet* clientes, const
 // or less.
 int64_t UnidadesDeVale(Currency cantidad);
 
-// Every voucher of the sale, one per unit of each line, each ending in a
-// cut. With a voucher number above 0 each carries the date, the voucher
+// Every voucher of the sale, one per unit of each line ("1 X " + name), each
+// ending in a cut; a line of more than 999 units gets one voucher with its
+// quantity instead ("1500 X " + name). With a voucher number above 0 each carries the date, the voucher
 // reference, "Operador: " and the user of lastuser, and "Vendedor: " when
 // the sellers data set (may be null) has rows. The job starts with the
 // character-table command, so accented names print right.

@@ -92,6 +92,38 @@ TEST_F(ValesCobro, VentaDeContadoImprimeValesYTiqueDeCambio) {
   EXPECT_EQ(etiqueta, (std::vector<std::string>{"Imprimiendo vale", "", "Imprimiendo ticket de cambio", ""}));
 }
 
+// The sale's lines come from the tables' orders too, which the tablets and
+// the sync write: a line of more than 999 units gets one voucher with its
+// quantity (a line of 2e9 units built 2e9 vouchers), up to 999 one per unit.
+TEST_F(ValesCobro, UnaLineaDeMuchasUnidadesTieneUnSoloVale) {
+  LocalPOS.ImprimirValePorProductoIndividual = true;
+  const struct Caso {
+    double cantidad;
+    size_t vales;
+    std::string nombre;
+  } casos[] = {
+      {999, 999, "1 X Producto P2"},
+      {1000, 1, "1000 X Producto P2"},
+      {100000.5, 1, "100000.5 X Producto P2"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.cantidad);
+    renglones.EmptyDataSet();
+    ListaTarjetas.clear();
+    Linea(1, "P2", "P", caso.cantidad, 10);
+    Linea(2, "P1", "R", 2, 10);
+    Efectivo(20);
+    const size_t antes = impresoras_->Trabajos().size();
+    auto c = CobroConEtiqueta();
+    ASSERT_TRUE(c->CerrarFactura()) << (mensajes.empty() ? "" : mensajes.back());
+    ASSERT_EQ(impresoras_->Trabajos().size(), antes + 1);
+    const auto vale = Impresos().back();
+    EXPECT_EQ(Veces(vale, "VALE PARA CAMBIAR"), caso.vales + 2);
+    EXPECT_EQ(Veces(vale, caso.nombre + std::string(19, ' ')), caso.vales);
+    EXPECT_EQ(Veces(vale, "1 X Producto P1" + std::string(19, ' ')), 2u);
+  }
+}
+
 TEST_F(ValesCobro, CantidadDeTiquesDeCambioPreguntada) {
   struct Caso {
     bool confirma;
