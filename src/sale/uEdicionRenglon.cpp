@@ -19,6 +19,9 @@ constexpr int kMaximoDigitos = 12;
 // A whole count from a real: nearest, halves to the even number.
 int Redondear(double v) { return static_cast<int>(std::nearbyint(v)); }
 
+// The most units of an add-on that become a line each.
+constexpr double kAdicionalesMaximosPorUnidad = 999;
+
 bool MenorSinMayusculas(const std::string& a, const std::string& b) { return AMinusculas(a) < AMinusculas(b); }
 
 // A value to at most `decimales` decimals, trailing zeros dropped ("0.##").
@@ -782,11 +785,15 @@ void TEdicionRenglon::ProcesarAdicionales(TVentaEnCurso& venta) {
   try {
     for (const auto& e : Adicionales) {
       if (e->bEliminar()) continue;
-      const int unidades = std::max(1, Redondear(e->Cantidad()));
+      // More units than a line takes one by one (an add-on line of a table's
+      // order, which the tablets and the sync write) are one line with all
+      // of them: 2e9 units would otherwise add 2e9 lines to the sale.
+      const double unidades = std::max(1.0, std::nearbyint(e->Cantidad()));
+      const bool juntas = unidades > kAdicionalesMaximosPorUnidad;
       if (!productos.Locate("id", {TValor::Texto(e->idProducto)})) continue;
-      for (int i = 0; i < unidades; ++i) {
+      for (int i = 0; i < (juntas ? 1 : static_cast<int>(unidades)); ++i) {
         if (!productos.Locate("id", {TValor::Texto(e->idProducto)})) break;
-        venta.CantidadPendiente = Currency::FromInt(1);
+        venta.CantidadPendiente = juntas ? Currency::FromDouble(unidades) : Currency::FromInt(1);
         venta.PrecioPendiente = Currency();
         TRengVentas* l = venta.AgregarProducto(false);
         if (l == nullptr) continue;

@@ -355,6 +355,52 @@ TEST_F(EdicionAdicionales, DosUnidadesSonDosLineasAnidadas) {
   EXPECT_EQ(venta->CantidadRenglones(), 1);
 }
 
+// A table's order brings its add-on lines as the tablets and the sync wrote
+// them: an accept unchanged puts back up to 999 units as a line each, and
+// more as one line with all of them (100000 units added 100000 lines).
+TEST_F(EdicionAdicionales, MuchasUnidadesSonUnaSolaLinea) {
+  Catalogo();
+  const struct Caso {
+    const char* cantidad;
+    size_t lineas;
+    const char* cadaUna;
+  } casos[] = {{"3", 3, "1"}, {"1000", 1, "1000"}, {"100000", 1, "100000"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.cantidad);
+    venta->VaciarRenglones();
+    Posicionar("A");
+    TRengVentas* padre = venta->AgregarProducto(false);
+    ASSERT_NE(padre, nullptr);
+    Posicionar("B");
+    TRengVentas* pan = venta->AgregarProducto(false);
+    ASSERT_NE(pan, nullptr);
+    pan->bEsAdicional = true;
+    pan->idRenglonPadre = std::to_string(padre->RecordCurrent);
+    pan->SetQuantity(C(c.cantidad));
+
+    TEdicionRenglon e;
+    e.LeerFilas = [](const std::string&, char) { return std::vector<TFilaExtension>{}; };
+    e.IdProducto = padre->idProducto;
+    e.IdRenglonEditado = std::to_string(padre->RecordCurrent);
+    e.OpcionalesLinea = &padre->Opcionales;
+    e.AdicionalesLinea = &padre->Adicionales;
+    e.LineasAdicionales = {pan};
+    e.ModoActualizar = true;
+    e.Preparar();
+    std::string error;
+    ASSERT_TRUE(e.Aceptar(venta.get(), error)) << error;
+    std::vector<TRengVentas*> lineas;
+    for (TRengVentas* l : venta->Renglones())
+      if (l->bEsAdicional) lineas.push_back(l);
+    ASSERT_EQ(lineas.size(), c.lineas);
+    for (TRengVentas* l : lineas) {
+      EXPECT_EQ(l->Quantity(), C(c.cadaUna));
+      EXPECT_EQ(l->idProducto, "bbbb-0005");
+      EXPECT_EQ(l->idRenglonPadre, std::to_string(padre->RecordCurrent));
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
