@@ -81,26 +81,36 @@ TEST_F(DatosPOSEmpresaTest, ImportesDeLaEmpresa) {
 }
 
 // The company row comes from the cloud, and the table screens, the table bar
-// and the tablets' table list build one entry or query per table: a number
-// of tables above what a point of sale serves is taken as that most.
-TEST_F(DatosPOSEmpresaTest, LaCantidadDeMesasDeLaEmpresa) {
+// and the tablets' table list build one entry or query per table, the main
+// window and the customer screens one choice per price list: a number of
+// tables above what a point of sale serves, or of price lists above the nine
+// prices a product has, is taken as that most.
+TEST_F(DatosPOSEmpresaTest, LasMesasYListasDePreciosDeLaEmpresa) {
   InsertarConfiguracion("E1", 4, 2);
-  // A column of the cloud's model of the table, as the model creates it.
-  Sql("ALTER TABLE Empresas ADD COLUMN iCantidadDeMesas INTEGER");
+  // Columns of the cloud's model of the table, as the model creates them.
+  Sql("ALTER TABLE Empresas ADD COLUMN iCantidadDeMesas INTEGER;"
+      "ALTER TABLE Empresas ADD COLUMN iCantidadListasDePrecios INTEGER");
   LocalPOS.RangoDeMesas = false;
   const struct Caso {
-    const char* columna;
-    int32_t mesas;
-  } casos[] = {{"NULL", 0}, {"20", 20}, {"1000", 1000}, {"1001", 1000}, {"100000", 1000}, {"2147483647", 1000}};
+    const char* mesas;
+    int32_t mesasUsadas;
+    const char* listas;
+    int32_t listasUsadas;
+  } casos[] = {
+      {"NULL", 0, "1", 1},           {"20", 20, "3", 3},
+      {"1000", 1000, "9", 9},        {"1001", 1000, "10", 9},
+      {"100000", 1000, "100000", 9}, {"2147483647", 1000, "2147483647", 9},
+  };
   for (const Caso& c : casos) {
-    SCOPED_TRACE(c.columna);
-    Sql(std::string("UPDATE Empresas SET icantidaddemesas = ") + c.columna);
+    SCOPED_TRACE(std::string(c.mesas) + " / " + c.listas);
+    Sql(std::string("UPDATE Empresas SET icantidaddemesas = ") + c.mesas + ", icantidadlistasdeprecios = " + c.listas);
     CargarDatosPOSEmpresas();
     EXPECT_TRUE(Eventos().empty());
-    EXPECT_EQ(LocalPOS.iCantidadDeMesas, c.mesas);
+    EXPECT_EQ(LocalPOS.iCantidadDeMesas, c.mesasUsadas);
     int32_t desde = 0, hasta = 0;
     ObtenerRangoDeMesas(desde, hasta);
-    EXPECT_EQ(hasta - desde + 1, c.mesas) << "tables served";
+    EXPECT_EQ(hasta - desde + 1, c.mesasUsadas) << "tables served";
+    EXPECT_EQ(LocalPOS.iCantidadListasDePrecios, c.listasUsadas);
   }
 }
 

@@ -26,6 +26,11 @@ TextoCompartido UnicobrosAccessToken;
 
 namespace {
 
+// A product has nine prices (rPrecioU to rPrecioU9). The company row comes
+// from the cloud, and the main window and the customer screens offer a
+// choice per price list, so more lists than prices are taken as nine.
+constexpr int32_t kListasDePreciosMaximas = 9;
+
 // Column readers over the loaded row: "if present" means the local table has
 // the column (older databases lack later ones).
 const TField* Presente(const TDataSet& t, const char* columna) { return t.FindField(columna); }
@@ -123,6 +128,12 @@ void AplicarEmpresa(const TDataSet& e, TrecPOS& pos) REQUIRES(BloqueoDatosPOS) {
   TextoSiPresente(e, "sPie2", pos.sPie2, "");
   TextoSiPresente(e, "sPie3", pos.sPie3, "");
   EnteroSiPresente(e, "iCantidadListasDePrecios", pos.iCantidadListasDePrecios, 1);
+  if (pos.iCantidadListasDePrecios > kListasDePreciosMaximas) {
+    LogErrorRutina("CargarDatosPOSEmpresa", "La empresa tiene " + std::to_string(pos.iCantidadListasDePrecios) +
+                                                " listas de precios; se usan " +
+                                                std::to_string(kListasDePreciosMaximas) + ".");
+    pos.iCantidadListasDePrecios = kListasDePreciosMaximas;
+  }
   pos.iCantidadDeMesas = 0;
   if (const TField* f = NoNulo(e, "iCantidadDeMesas")) {
     pos.iCantidadDeMesas = f->AsInteger();
