@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/uContextoPOS.h"
+#include "core/uFormatosMoneda.h"
 #include "core/uMesas.h"
 #include "core/uTelemetria.h"
 #include "entities/TablasPrueba.h"
@@ -82,35 +83,37 @@ TEST_F(DatosPOSEmpresaTest, ImportesDeLaEmpresa) {
 
 // The company row comes from the cloud, and the table screens, the table bar
 // and the tablets' table list build one entry or query per table, the main
-// window and the customer screens one choice per price list: a number of
-// tables above what a point of sale serves, or of price lists above the nine
-// prices a product has, is taken as that most.
-TEST_F(DatosPOSEmpresaTest, LasMesasYListasDePreciosDeLaEmpresa) {
+// window and the customer screens one choice per price list, and every
+// amount's text and the money masks one zero per decimal past the fourth: a
+// number of tables above what a point of sale serves, of price lists above
+// the nine prices a product has, or of decimals above eight, is taken as
+// that most.
+TEST_F(DatosPOSEmpresaTest, LasMesasListasYDecimalesDeLaEmpresa) {
   InsertarConfiguracion("E1", 4, 2);
   // Columns of the cloud's model of the table, as the model creates them.
   Sql("ALTER TABLE Empresas ADD COLUMN iCantidadDeMesas INTEGER;"
       "ALTER TABLE Empresas ADD COLUMN iCantidadListasDePrecios INTEGER");
   LocalPOS.RangoDeMesas = false;
   const struct Caso {
-    const char* mesas;
-    int32_t mesasUsadas;
-    const char* listas;
-    int32_t listasUsadas;
+    const char* valor;
+    int32_t mesas, listas, decimales;
   } casos[] = {
-      {"NULL", 0, "1", 1},           {"20", 20, "3", 3},
-      {"1000", 1000, "9", 9},        {"1001", 1000, "10", 9},
-      {"100000", 1000, "100000", 9}, {"2147483647", 1000, "2147483647", 9},
+      {"NULL", 0, 0, 2}, {"1", 1, 1, 1},       {"6", 6, 6, 6},       {"8", 8, 8, 8},         {"9", 9, 9, 8},
+      {"10", 10, 9, 8},  {"1000", 1000, 9, 8}, {"1001", 1000, 9, 8}, {"100000", 1000, 9, 8},
   };
   for (const Caso& c : casos) {
-    SCOPED_TRACE(std::string(c.mesas) + " / " + c.listas);
-    Sql(std::string("UPDATE Empresas SET icantidaddemesas = ") + c.mesas + ", icantidadlistasdeprecios = " + c.listas);
+    SCOPED_TRACE(c.valor);
+    Sql(std::string("UPDATE Empresas SET icantidaddemesas = ") + c.valor + ", icantidadlistasdeprecios = " + c.valor +
+        ", icantidaddecimales = " + c.valor);
     CargarDatosPOSEmpresas();
     EXPECT_TRUE(Eventos().empty());
-    EXPECT_EQ(LocalPOS.iCantidadDeMesas, c.mesasUsadas);
+    EXPECT_EQ(LocalPOS.iCantidadDeMesas, c.mesas);
     int32_t desde = 0, hasta = 0;
     ObtenerRangoDeMesas(desde, hasta);
-    EXPECT_EQ(hasta - desde + 1, c.mesasUsadas) << "tables served";
-    EXPECT_EQ(LocalPOS.iCantidadListasDePrecios, c.listasUsadas);
+    EXPECT_EQ(hasta - desde + 1, c.mesas) << "tables served";
+    EXPECT_EQ(LocalPOS.iCantidadListasDePrecios, c.listas);
+    EXPECT_EQ(LocalPOS.iCantidadDecimales, c.decimales);
+    EXPECT_EQ(MascaraMoneda().size(), 6 + static_cast<size_t>(c.decimales)) << MascaraMoneda();
   }
 }
 

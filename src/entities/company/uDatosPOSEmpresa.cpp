@@ -30,6 +30,11 @@ namespace {
 // from the cloud, and the main window and the customer screens offer a
 // choice per price list, so more lists than prices are taken as nine.
 constexpr int32_t kListasDePreciosMaximas = 9;
+// An amount holds four decimals and the money texts and masks show zeros
+// past them, one per configured decimal: every amount on screen would take
+// the company's 2147483647 decimals as that many bytes. No currency has more
+// than four; up to eight the zeros show as configured.
+constexpr int32_t kDecimalesMaximos = 8;
 
 // Column readers over the loaded row: "if present" means the local table has
 // the column (older databases lack later ones).
@@ -150,6 +155,11 @@ void AplicarEmpresa(const TDataSet& e, TrecPOS& pos) REQUIRES(BloqueoDatosPOS) {
   if (const TField* f = NoNulo(e, "sSimboloMoneda"); f != nullptr && !f->AsString().empty())
     pos.sSimboloMoneda = f->AsString();
   if (const TField* f = NoNulo(e, "iCantidadDecimales")) pos.iCantidadDecimales = f->AsInteger();
+  if (pos.iCantidadDecimales > kDecimalesMaximos) {
+    LogErrorRutina("CargarDatosPOSEmpresa", "La empresa tiene " + std::to_string(pos.iCantidadDecimales) +
+                                                " decimales; se usan " + std::to_string(kDecimalesMaximos) + ".");
+    pos.iCantidadDecimales = kDecimalesMaximos;
+  }
   TextoSiNoNulo(e, "mpAccess_token", pos.mpAccess_token);
   TextoSiNoNulo(e, "mpUser_id", pos.mpUser_id);
   if (pos.mpAccess_token.empty()) {
