@@ -58,6 +58,14 @@ std::string Cifrar(const std::string& claro, const std::string& clave, const std
 int64_t relojFijo = 1767225600;
 int64_t Reloj() { return relojFijo; }
 
+// An approved Mercado Pago payment, and a search answer listing payments.
+ordered_json PagoAprobado(int id, double monto) {
+  return ordered_json{{"status", "approved"}, {"transaction_amount", monto}, {"id", id}};
+}
+auto ListaDePagos(const std::vector<ordered_json>& pagos) {
+  return MercadoPagoPrueba::Respuesta(200, {{"paging", {{"total", pagos.size()}}}, {"results", pagos}});
+}
+
 class PagosServidor : public CobroServidorPrueba {
  protected:
   void SetUp() override {
@@ -144,12 +152,6 @@ TEST_F(PagosServidor, ElPagoQRDeLosComensalesPruebaSuOrigenYSigueAlVerificador) 
 // reference, whatever amount the earlier one had, and Mercado Pago lists the
 // earlier one first.
 TEST_F(PagosServidor, UnaReferenciaUsadaOtraVezNoTomaElPagoDeLaOrdenAnterior) {
-  const auto pago = [](int id, double monto) {
-    return ordered_json{{"status", "approved"}, {"transaction_amount", monto}, {"id", id}};
-  };
-  const auto lista = [](const std::vector<ordered_json>& pagos) {
-    return MercadoPagoPrueba::Respuesta(200, {{"paging", {{"total", pagos.size()}}}, {"results", pagos}});
-  };
   struct Caso {
     const char* nombre;
     double segundaOrden;
@@ -157,9 +159,9 @@ TEST_F(PagosServidor, UnaReferenciaUsadaOtraVezNoTomaElPagoDeLaOrdenAnterior) {
     std::string idPago;                  // the new order's payment, "" pending
   };
   const Caso casos[] = {
-      {"solo el pago anterior, del mismo importe", 100, {pago(5001, 100)}, ""},
-      {"el anterior y uno nuevo del mismo importe", 100, {pago(5001, 100), pago(5002, 100)}, "5002"},
-      {"el anterior de otro importe y uno nuevo", 60, {pago(5001, 100), pago(5002, 60)}, "5002"},
+      {"solo el pago anterior, del mismo importe", 100, {PagoAprobado(5001, 100)}, ""},
+      {"el anterior y uno nuevo del mismo importe", 100, {PagoAprobado(5001, 100), PagoAprobado(5002, 100)}, "5002"},
+      {"el anterior de otro importe y uno nuevo", 60, {PagoAprobado(5001, 100), PagoAprobado(5002, 60)}, "5002"},
   };
   TiemposMercadoPago.PasadaPendientes = 5;
   const std::string busqueda = "/v1/payments/search?external_reference=REF-1&";
@@ -180,7 +182,7 @@ TEST_F(PagosServidor, UnaReferenciaUsadaOtraVezNoTomaElPagoDeLaOrdenAnterior) {
     // Each listing is scripted once the order is placed: the opening's own
     // look at the reference finds nothing earlier.
     ASSERT_EQ(Post("abrirpagompqr", PagoQR(7, "7", "REF-1")).Json()["error"], false);
-    mp_.Guion("GET", busqueda, {lista({pago(5001, 100)})});
+    mp_.Guion("GET", busqueda, {ListaDePagos({PagoAprobado(5001, 100)})});
     {
       TMercadoPagoThread hilo;
       hilo.Start();
@@ -193,7 +195,7 @@ TEST_F(PagosServidor, UnaReferenciaUsadaOtraVezNoTomaElPagoDeLaOrdenAnterior) {
     Sql("DELETE FROM Pedidos; DELETE FROM PedidosItems");
     PedidoDeMesa(7, {{"mila", 1, c.segundaOrden}});
     ASSERT_EQ(Post("abrirpagompqr", PagoQR(7, "7", "REF-1")).Json()["error"], false);
-    mp_.Guion("GET", busqueda, std::vector<ordered_json>(3, lista(c.listados)));
+    mp_.Guion("GET", busqueda, std::vector<ordered_json>(3, ListaDePagos(c.listados)));
     EXPECT_EQ(Post("consultarpagompqr", PagoQR(7, "7", "REF-1")).Cuerpo, R"({"error": true, "estado": "pendiente"})");
     const size_t antes = mp_.Peticiones("GET", busqueda).size();
     {
@@ -218,12 +220,6 @@ TEST_F(PagosServidor, UnaReferenciaUsadaOtraVezNoTomaElPagoDeLaOrdenAnterior) {
 // the new order waits for a payment of its own. Without a listing of the
 // reference the order is not placed.
 TEST_F(PagosServidor, TrasReiniciarUnaReferenciaUsadaOtraVezNoTomaElPagoYaListado) {
-  const auto pago = [](int id, double monto) {
-    return ordered_json{{"status", "approved"}, {"transaction_amount", monto}, {"id", id}};
-  };
-  const auto lista = [](const std::vector<ordered_json>& pagos) {
-    return MercadoPagoPrueba::Respuesta(200, {{"paging", {{"total", pagos.size()}}}, {"results", pagos}});
-  };
   struct Caso {
     const char* nombre;
     std::vector<ordered_json> alAbrir;   // the reference's listing while the order is placed
@@ -233,9 +229,13 @@ TEST_F(PagosServidor, TrasReiniciarUnaReferenciaUsadaOtraVezNoTomaElPagoYaListad
   };
   const std::string sinListado = R"({"error": true, "estado": "errorenviarpago"})";
   const Caso casos[] = {
-      {"solo el pago anterior", {lista({pago(5001, 100)})}, {pago(5001, 100)}, "", "0:"},
-      {"el anterior y uno nuevo", {lista({pago(5001, 100)})}, {pago(5001, 100), pago(5002, 100)}, "", "1:5002"},
-      {"sin pagos anteriores", {lista({})}, {pago(5002, 100)}, "", "1:5002"},
+      {"solo el pago anterior", {ListaDePagos({PagoAprobado(5001, 100)})}, {PagoAprobado(5001, 100)}, "", "0:"},
+      {"el anterior y uno nuevo",
+       {ListaDePagos({PagoAprobado(5001, 100)})},
+       {PagoAprobado(5001, 100), PagoAprobado(5002, 100)},
+       "",
+       "1:5002"},
+      {"sin pagos anteriores", {ListaDePagos({})}, {PagoAprobado(5002, 100)}, "", "1:5002"},
       {"Mercado Pago no lista la referencia",
        std::vector<ordered_json>(3, MercadoPagoPrueba::Respuesta(500, {{"message", "internal_error"}})),
        {},
@@ -271,7 +271,7 @@ TEST_F(PagosServidor, TrasReiniciarUnaReferenciaUsadaOtraVezNoTomaElPagoYaListad
       continue;
     }
     ASSERT_EQ(r.Json()["error"], false) << r.Cuerpo;
-    mp_.Guion("GET", busqueda, std::vector<ordered_json>(3, lista(c.listados)));
+    mp_.Guion("GET", busqueda, std::vector<ordered_json>(3, ListaDePagos(c.listados)));
     const size_t antes = mp_.Peticiones("GET", busqueda).size();
     {
       // A fresh checker, as the restarted program starts it.
