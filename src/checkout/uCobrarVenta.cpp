@@ -1137,16 +1137,25 @@ void TCobrarVenta::GuardarComprobante(bool ConImportes) {
   // A credit note that would credit its invoice past the invoice's total is
   // refused before it is authorised or printed.
   if (const std::string rechazo = RechazoImporteNotaDeCredito(); !rechazo.empty()) throw Exception(rechazo);
-  if (EnlacesCobro.CrearComanda && HayProductosParaComanda()) {
-    LogDebug("CrearPedidoGeneral");
-    EnlacesCobro.CrearComanda(*this);
+  // Before anything is printed or authorised: what the write of such a
+  // voucher no longer checks against other stations is reserved now, or
+  // the sale is refused here.
+  ReservarControlesEntreEstaciones();
+  try {
+    if (EnlacesCobro.CrearComanda && HayProductosParaComanda()) {
+      LogDebug("CrearPedidoGeneral");
+      EnlacesCobro.CrearComanda(*this);
+    }
+    UsaCAEA = false;
+    ErrorFE.clear();
+    LogDebug("VerificarYHacerFacturaElectronica");
+    if (EnlacesCobro.EmitirAntesDeGuardar) EnlacesCobro.EmitirAntesDeGuardar(*this);
+    if (!ErrorFE.empty()) throw Exception(ErrorFE);
+    EscribirVenta(ConImportes, puntosDelCierre_);
+  } catch (...) {
+    LiberarReservasEntreEstaciones();
+    throw;
   }
-  UsaCAEA = false;
-  ErrorFE.clear();
-  LogDebug("VerificarYHacerFacturaElectronica");
-  if (EnlacesCobro.EmitirAntesDeGuardar) EnlacesCobro.EmitirAntesDeGuardar(*this);
-  if (!ErrorFE.empty()) throw Exception(ErrorFE);
-  EscribirVenta(ConImportes, puntosDelCierre_);
   ImprimirCuponesMercadoPago();
 }
 

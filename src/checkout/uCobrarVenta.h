@@ -376,6 +376,27 @@ class TCobrarVenta {
   // one the tax agency authorised or the fiscal printer printed before is
   // legal already and is stored whatever.
   void AgregarControlNotaDeCredito();
+  // Whether the sale to this customer is one whose credit limit was passed
+  // and is checked again when it is stored.
+  bool ControlaLimiteCredito(const std::string& idCliente) const;
+  // The tax agency authorises (e-invoice) or the fiscal printer prints this
+  // voucher before its write, which then stores it whatever: refusing it
+  // there would lose a legal document.
+  bool AutorizaAntesDeGuardar() const;
+  // On a station whose voucher is authorised or printed before its write,
+  // the checks that write would make against other stations (the credit
+  // limit, a Mercado Pago transfer paying one sale only) are reservations
+  // in ReservasCobro, taken in one committed transaction before anything
+  // is authorised or printed: each is inserted only while its check holds
+  // counting the other stations' live reservations, or the sale is refused
+  // with the message its write gives (kLimiteCreditoCambiado,
+  // TextoTransferenciaMPTomada). A reservation older than
+  // kMinutosReservaCobro, or whose sale is stored, is no longer live (a
+  // station that stopped half-way). The sale's write removes them in its
+  // own transaction; a checkout that fails before removes them itself.
+  void ReservarControlesEntreEstaciones();
+  void LiberarReservasEntreEstaciones();
+  static constexpr int kMinutosReservaCobro = 10;
   bool EsPedidoFacturado() const;
   bool VentaEnCeroNoConfirmada();
   void GenerarIdVenta();
@@ -584,6 +605,8 @@ class TCobrarVenta {
   // Sale ids whose rows are already being gathered or stored.
   std::string idGuardado_;
   bool guardado_ = false;
+  // This sale holds reservations in ReservasCobro (ReservarControlesEntreEstaciones).
+  bool reservasTomadas_ = false;
   // This sale's loyalty movement (id, sale, creation time), kept for a
   // transaction tried again.
   std::string idMovPuntos_, idVentaMovPuntos_, fechaMovPuntos_;

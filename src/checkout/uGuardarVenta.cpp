@@ -24,7 +24,9 @@
 #include "core/uValidaciones.h"
 #include "data/uDatosHelpers.h"
 #include "data/uDatosVenta.h"
+#include "data/uEstructuraLocal.h"
 #include "data/uRegistrosLocales.h"
+#include "data/uTablasLocales.h"
 #include "data/uTotalesCaja.h"
 #include "entities/sales/Giftcards.h"
 #include "entities/sales/Movcaja.h"
@@ -55,6 +57,22 @@ bool TieneCampo(const TDataSet* ds, const std::string& nombre) { return ds && ds
 Currency CampoMoneda(const TDataSet& ds, const std::string& nombre) {
   const TField* f = ds.FindField(nombre);
   return f && !f->IsNull() ? f->AsCurrency() : Currency();
+}
+
+// The condition over the live reservations of other sales (ReservasCobro
+// R) of one kind whose key is the statement's parameter `clave`, for the
+// sale :idVenta: not older than :vence (FechaVencimientoReservas) and whose
+// sale is not stored, which would count it twice.
+std::string ReservasVivasDeOtras(const char* tipo, const char* clave) {
+  return std::string("FROM ReservasCobro R WHERE R.sTipo = '") + tipo + "' AND R.sClave = " + clave +
+         " AND R.idVenta <> :idVenta AND R.fCreacion > :vence AND NOT EXISTS (SELECT 1 FROM Ventas V WHERE V.id = "
+         "R.idVenta)";
+}
+
+// A reservation made before this is no longer live: its station stopped
+// between its reservation and its write.
+TValor FechaVencimientoReservas() {
+  return TValor::Texto(FechaAISO(Now() - TCobrarVenta::kMinutosReservaCobro / (24.0 * 60)));
 }
 
 std::string Texto(const TValor& v) {
@@ -222,7 +240,12 @@ void TCobrarVenta::EscribirVenta(bool ConImportes, bool ConPuntos, const TSenten
     LogDebug("GuardarMovimientoDeCajaMain");
     AgregarMovimientosDeCaja(ConImportes);
     if (despues) despues(transaccion_);
+    // The reservations this sale took before its authorisation end with it.
+    if (reservasTomadas_)
+      transaccion_.Agregar({"DELETE FROM ReservasCobro WHERE idVenta = ?", {TParametroSQL(1, TValor::Texto(IdVenta))}},
+                           "ReservasCobro", "No se puede Agregar Venta: ");
     ConfirmarComprobante();
+    reservasTomadas_ = false;
   } catch (...) {
     // Nothing of the sale reached the database; the gathered rows and the
     // pending in-memory changes go with it.
@@ -477,22 +500,34 @@ void TCobrarVenta::AgregarFilaVenta() {
   AgregarControlNotaDeCredito();
 }
 
+bool TCobrarVenta::ControlaLimiteCredito(const std::string& idCliente) const {
+  return LimiteCreditoVerificado && EsVentaCredito() && TipoVenta == TTipoVenta::tvVenta &&
+         LimiteCreditoVerificado->idCliente == idCliente;
+}
+
+bool TCobrarVenta::AutorizaAntesDeGuardar() const { return EsFacturaElectronica() || LocalPOS.iTipoPV == 2; }
+
 void TCobrarVenta::AgregarControlLimiteCredito(const std::string& idCliente) {
-  if (!LimiteCreditoVerificado || !EsVentaCredito() || TipoVenta != TTipoVenta::tvVenta ||
-      LimiteCreditoVerificado->idCliente != idCliente)
-    return;
+  if (!ControlaLimiteCredito(idCliente)) return;
   // A voucher the tax agency authorised or the fiscal printer printed before
   // its write is stored whatever: refusing it would lose a legal document.
-  if (EsFacturaElectronica() || LocalPOS.iTipoPV == 2) return;
+  // Its reservation (ReservarControlesEntreEstaciones) checked the limit
+  // before it was authorised.
+  if (AutorizaAntesDeGuardar()) return;
   // The sale just added counts in the customer's local rows: with what the
-  // checked balance stood on besides them, the account must still be within
-  // the limit, to the cent.
-  transaccion_.Agregar(
-      {"UPDATE Ventas SET id = id WHERE id = :idVenta AND round(:base + " + ExpresionSaldoLocalCliente() + ", 2) >= 0",
-       {TParametroSQL("idVenta", TValor::Texto(IdVenta)),
-        TParametroSQL("base", TValor::Real(LimiteCreditoVerificado->Base.ToDouble())),
-        TParametroSQL("idCliente", TValor::Texto(idCliente))}},
-      "Ventas", "No se puede Agregar Venta: ", kLimiteCreditoCambiado);
+  // checked balance stood on besides them, less what the other stations
+  // reserved of it while their vouchers are authorised, the account must
+  // still be within the limit, to the cent.
+  TSentenciaSQL s{"UPDATE Ventas SET id = id WHERE id = :idVenta AND round(:base + " + ExpresionSaldoLocalCliente(),
+                  {TParametroSQL("idVenta", TValor::Texto(IdVenta)),
+                   TParametroSQL("base", TValor::Real(LimiteCreditoVerificado->Base.ToDouble())),
+                   TParametroSQL("idCliente", TValor::Texto(idCliente))}};
+  if (ExisteTabla("ReservasCobro")) {
+    s.Texto += " - IFNULL((SELECT SUM(R.rImporte) " + ReservasVivasDeOtras("C", ":idCliente") + "), 0)";
+    s.Parametros.emplace_back("vence", FechaVencimientoReservas());
+  }
+  s.Texto += ", 2) >= 0";
+  transaccion_.Agregar(std::move(s), "Ventas", "No se puede Agregar Venta: ", kLimiteCreditoCambiado);
 }
 
 Currency TCobrarVenta::ImporteACreditar() const {
@@ -544,7 +579,7 @@ std::string TCobrarVenta::RechazoImporteNotaDeCredito() {
 
 void TCobrarVenta::AgregarControlNotaDeCredito() {
   if (!NotaDeCreditoVerificada || NotaDeCreditoVerificada->IdVenta != IdVenta || TipoVenta != TTipoVenta::tvNC) return;
-  if (EsFacturaElectronica() || LocalPOS.iTipoPV == 2) return;
+  if (AutorizaAntesDeGuardar()) return;
   // The note's own row is in the sum: with it the invoice's notes must still
   // be within the invoice's total as stored then, to the cent.
   transaccion_.Agregar(
@@ -732,16 +767,23 @@ void TCobrarVenta::AgregarMovimientosDeCaja(bool ConImportes) {
     // sale's transaction checks it again, after this sale's row: no other
     // sale's movement may hold it, or the whole sale is refused. A voucher
     // the tax agency authorised or the fiscal printer printed before its
-    // write is stored whatever: refusing it would lose a legal document.
-    const bool controlarTransferencias =
-        conRefPago && TipoVenta == TTipoVenta::tvVenta && !EsFacturaElectronica() && LocalPOS.iTipoPV != 2;
+    // write is stored whatever: refusing it would lose a legal document; its
+    // reservation (ReservarControlesEntreEstaciones) checked the transfer
+    // before it was authorised.
+    const bool controlarTransferencias = conRefPago && TipoVenta == TTipoVenta::tvVenta && !AutorizaAntesDeGuardar();
+    // Nor may another station hold it reserved while its voucher is
+    // authorised.
+    const bool conReservas = controlarTransferencias && ExisteTabla("ReservasCobro");
     const auto transferenciaSinOtraVenta = [&](const std::string& idMovimiento, const std::string& ref) {
-      transaccion_.Agregar(
-          {"UPDATE MovCaja SET id = id WHERE id = ? AND NOT EXISTS (SELECT 1 FROM MovCaja WHERE sRefPago = ? AND "
-           "IFNULL(idVenta, '') <> ?)",
-           {TParametroSQL(1, TValor::Texto(idMovimiento)), TParametroSQL(2, TValor::Texto(ref)),
-            TParametroSQL(3, TValor::Texto(IdVenta))}},
-          "MovCaja", "No se puede Agregar MovCaja: ", TextoTransferenciaMPTomada(ref));
+      TSentenciaSQL s{"UPDATE MovCaja SET id = id WHERE id = :id AND NOT EXISTS (SELECT 1 FROM MovCaja WHERE sRefPago = "
+                      ":ref AND IFNULL(idVenta, '') <> :idVenta)",
+                      {TParametroSQL("id", TValor::Texto(idMovimiento)), TParametroSQL("ref", TValor::Texto(ref)),
+                       TParametroSQL("idVenta", TValor::Texto(IdVenta))}};
+      if (conReservas) {
+        s.Texto += " AND NOT EXISTS (SELECT 1 " + ReservasVivasDeOtras("T", ":ref") + ")";
+        s.Parametros.emplace_back("vence", FechaVencimientoReservas());
+      }
+      transaccion_.Agregar(std::move(s), "MovCaja", "No se puede Agregar MovCaja: ", TextoTransferenciaMPTomada(ref));
     };
     // The box was read before the sale's transaction: another station may
     // have closed it since (its closing opens the next one). Checked inside
@@ -829,6 +871,83 @@ void TCobrarVenta::AgregarMovimientosDeCaja(bool ConImportes) {
     cajaAbiertaAlEscribir();
   }
 
+}
+
+void TCobrarVenta::ReservarControlesEntreEstaciones() {
+  reservasTomadas_ = false;
+  if (!AutorizaAntesDeGuardar() || TipoVenta != TTipoVenta::tvVenta) return;
+  const std::string idCliente = Campo(dsClientes, "id");
+  const bool credito = ControlaLimiteCredito(idCliente);
+  // The transfers the write would check (AgregarMovimientosDeCaja): the
+  // Mercado Pago transfer lines of a sale whose cash rows are written.
+  std::vector<std::string> transferencias;
+  if (!MovimientosDados && (EsVentaContado() || EsCondicionVentaContado(CondicionVenta))) {
+    if (TMovcaja::ListaColumnas().Vacia()) TMovcaja::ListaColumnas().Refrescar();
+    if (TMovcaja::ListaColumnas().Contiene("sRefPago"))
+      for (const auto& p : Pagos ? *Pagos : ListaTarjetas)
+        if (p->TransferenciaMP && !RecortarBlancos(p->Referencia).empty()) transferencias.push_back(p->Referencia);
+  }
+  if (!credito && transferencias.empty()) return;
+  if (!ExisteTabla("ReservasCobro")) CrearTablaReservasCobro();
+
+  const TValor creacion = TValor::Texto(FechaAISO(Now()));
+  const TValor vence = FechaVencimientoReservas();
+  const TValor id = TValor::Texto(IdVenta);
+  const char* const prefijo = "No se puede reservar el cobro: ";
+  TTransaccionComprobante t;
+  // What no longer holds goes first: this sale's own from an earlier try,
+  // a station's that stopped before its write, one whose sale is stored.
+  t.Agregar({"DELETE FROM ReservasCobro WHERE idVenta = :idVenta OR fCreacion <= :vence OR EXISTS (SELECT 1 FROM "
+             "Ventas V WHERE V.id = ReservasCobro.idVenta)",
+             {TParametroSQL("idVenta", id), TParametroSQL("vence", vence)}},
+            "ReservasCobro", prefijo);
+  // A transfer is free while no other sale's cash movement holds it and no
+  // other station reserved it.
+  for (const std::string& ref : transferencias)
+    t.Agregar({"INSERT INTO ReservasCobro (id, idVenta, sTipo, sClave, rImporte, fCreacion) SELECT :id, :idVenta, "
+               "'T', :ref, 0, :creacion WHERE NOT EXISTS (SELECT 1 FROM MovCaja WHERE sRefPago = :ref AND "
+               "IFNULL(idVenta, '') <> :idVenta) AND NOT EXISTS (SELECT 1 " +
+                   ReservasVivasDeOtras("T", ":ref") + ")",
+               {TParametroSQL("id", TValor::Texto(NuevoGUID())), TParametroSQL("idVenta", id),
+                TParametroSQL("ref", TValor::Texto(ref)), TParametroSQL("creacion", creacion),
+                TParametroSQL("vence", vence)}},
+              "ReservasCobro", prefijo, TextoTransferenciaMPTomada(ref));
+  // The credit: what the checked balance stood on, the customer's local
+  // rows as they are now, less the other stations' reservations and this
+  // sale (its row's balance, as AgregarFilaVenta writes it), within the
+  // limit to the cent.
+  if (credito) {
+    const Currency saldo =
+        EsCondicionVentaContado(CondicionVenta) || PedidoFacturado ? Currency() : TotalComprobante();
+    const Currency importe = -(saldo * static_cast<int64_t>(iAplicStock));
+    t.Agregar({"INSERT INTO ReservasCobro (id, idVenta, sTipo, sClave, rImporte, fCreacion) SELECT :id, :idVenta, "
+               "'C', :idCliente, :importe, :creacion WHERE round(:base + " +
+                   ExpresionSaldoLocalCliente() + " - IFNULL((SELECT SUM(R.rImporte) " +
+                   ReservasVivasDeOtras("C", ":idCliente") + "), 0) - :importe, 2) >= 0",
+               {TParametroSQL("id", TValor::Texto(NuevoGUID())), TParametroSQL("idVenta", id),
+                TParametroSQL("idCliente", TValor::Texto(idCliente)),
+                TParametroSQL("importe", TValor::Real(importe.ToDouble())), TParametroSQL("creacion", creacion),
+                TParametroSQL("base", TValor::Real(LimiteCreditoVerificado->Base.ToDouble())),
+                TParametroSQL("vence", vence)}},
+              "ReservasCobro", prefijo, kLimiteCreditoCambiado);
+  }
+  t.Confirmar();
+  reservasTomadas_ = true;
+}
+
+void TCobrarVenta::LiberarReservasEntreEstaciones() {
+  if (!reservasTomadas_) return;
+  reservasTomadas_ = false;
+  // A reservation left behind holds until it is no longer live: the
+  // failure is logged, the checkout's own error goes on.
+  try {
+    TTransaccionComprobante t;
+    t.Agregar({"DELETE FROM ReservasCobro WHERE idVenta = ?", {TParametroSQL(1, TValor::Texto(IdVenta))}},
+              "ReservasCobro", "No se puede liberar la reserva del cobro: ");
+    t.Confirmar();
+  } catch (const std::exception& e) {
+    LogErrorRutina("LiberarReservasEntreEstaciones", e.what());
+  }
 }
 
 void TCobrarVenta::ConfirmarComprobante() {

@@ -325,6 +325,18 @@ bool CrearTablaComentarios() {
                   "InsertedOn TEXT(24) NULL,UpdatedOn TEXT(24) NULL,DeletedOn TEXT(24) NULL)");
 }
 
+bool CrearTablaReservasCobro() {
+  std::string error;
+  // A false result without a text is a statement that ran with no
+  // transaction to commit: the table is there.
+  return EjecutarQuery("ReservasCobro",
+                       "CREATE TABLE IF NOT EXISTS ReservasCobro (id TEXT(36) PRIMARY KEY NOT NULL, idVenta TEXT(36) "
+                       "NOT NULL, sTipo TEXT(1) NOT NULL, sClave TEXT(100) NOT NULL, rImporte REAL NOT NULL DEFAULT 0, "
+                       "fCreacion TEXT(24) NOT NULL)",
+                       error) ||
+         error.empty();
+}
+
 bool CrearTablaWhitelist() {
   return Ejecutar("whitelist",
                   "CREATE TABLE IF NOT EXISTS whitelist ("
@@ -534,6 +546,7 @@ void PrepararTablasLocales() {
   CrearTablaComentarios();
   CrearTablaWhitelist();
   CrearTablaPendingDevices();
+  CrearTablaReservasCobro();
   ActualizarEstructuraTablasLocales();
   PrepararSaldosEnNube();
 }

@@ -46,6 +46,14 @@ bool CrearTablaMotivosEliminacion();
 bool CrearTablaComentarios();
 bool CrearTablaWhitelist();
 bool CrearTablaPendingDevices();
+// The reservations a checkout takes, before a voucher is authorised or
+// printed fiscally, of what its write no longer checks (a Mercado Pago
+// transfer, a part of a customer's credit): ReservasCobro (id, sale, kind
+// 'T' transfer or 'C' credit, the transfer's reference or the customer,
+// the amount, creation time as FechaAISO). Local to the company's database
+// file that the stations share, never synchronised. True when the
+// statement succeeded or the table is there.
+bool CrearTablaReservasCobro();
 
 // Keeps what the cloud holds of a customer's sale or cash movement that a
 // local change made wait for upload again: the table SaldosEnNube (the row's
@@ -58,7 +66,7 @@ bool CrearTablaPendingDevices();
 // built again; a failure is logged, never raised.
 void PrepararSaldosEnNube();
 
-// What the main window's first show does to the local schema: the five side
+// What the main window's first show does to the local schema: the six side
 // tables above, then the columns later versions added
 // (ActualizarEstructuraTablasLocales), then what the customer balance keeps
 // of rows waiting for upload (PrepararSaldosEnNube).

@@ -23,6 +23,7 @@
 #include "checkout/PantallaCobroPrueba.h"
 #include "checkout/screens/uFormCobrar.h"
 #include "checkout/uCobroVentaEnCurso.h"
+#include "data/uEstructuraLocal.h"
 #include "platform/Exception.h"
 #include "sale/screens/uPantallaVenta.h"
 #include "sale/screens/uRengVentasPanel.h"
@@ -204,19 +205,24 @@ TEST_F(CobroPantallaVenta, UnaFallaDespuesDeGuardarSeReintentaSinGuardarDeNuevo)
 
 // Two stations on this database offer the same incoming Mercado Pago
 // transfer while no cash movement holds it. While this cashier confirms it,
-// the other station stores its sale paid with it: this sale is refused
-// whole, with the reason, and stays on the screen; a transfer the other
-// station did not take pays this sale.
+// the other station stores its sale paid with it, or reserves it while its
+// own voucher is authorised before its write: this sale is refused whole,
+// with the reason, and stays on the screen; a transfer the other station
+// did not take, or reserved an hour ago and stopped, pays this sale.
 TEST_F(CobroPantallaVenta, UnaTransferenciaQueOtraEstacionTomoNoPagaEstaVenta) {
+  PrepararTablasLocales();
   struct Caso {
     const char* nombre;
     const char* otraEstacion;  // the transfer the other station's sale holds, "" none
     bool guardada;
+    std::string reserva;  // the other station's reservation, "" none
   };
   const Caso casos[] = {
-      {"la misma transferencia", "TR-A", false},
-      {"otra transferencia", "TR-B", true},
-      {"ninguna", "", true},
+      {"la misma transferencia", "TR-A", false, ""},
+      {"otra transferencia", "TR-B", true, ""},
+      {"ninguna", "", true, ""},
+      {"la misma reservada por otra estación", "", false, Reserva("OTRA-VENTA", "T", "TR-A", 0)},
+      {"la misma reservada hace una hora", "", true, Reserva("OTRA-VENTA", "T", "TR-A", 0, true)},
   };
   ProveedorPrueba proveedor;
   EnlacesCobro.MostrarFormCobrar = [this, &proveedor](TCobrarVenta& cobro, TFormCobrar& form) {
@@ -225,7 +231,7 @@ TEST_F(CobroPantallaVenta, UnaTransferenciaQueOtraEstacionTomoNoPagaEstaVenta) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
-    Sql("DELETE FROM Ventas; DELETE FROM VentasItems; DELETE FROM MovCaja");
+    Sql("DELETE FROM Ventas; DELETE FROM VentasItems; DELETE FROM MovCaja; DELETE FROM ReservasCobro");
     mensajes.clear();
     pantalla->LimpiarVenta();
     Escanear("G");
@@ -237,6 +243,7 @@ TEST_F(CobroPantallaVenta, UnaTransferenciaQueOtraEstacionTomoNoPagaEstaVenta) {
     transferencia.ImporteMovido = Pesos(100);
     proveedor.respuestas = {transferencia};
     proveedor.durante = [this, &c] {
+      if (!c.reserva.empty()) Sql(c.reserva);
       if (*c.otraEstacion == '\0') return;
       Sql(std::string("INSERT INTO MovCaja (id, idEmpresa, idCaja, idPV, idVenta, fMovimiento, rImporte, sCondPago, "
                       "sRefPago, bAnulado) VALUES ('OTRA-MOV', 'E1', 'C9', 4, 'OTRA-VENTA', "

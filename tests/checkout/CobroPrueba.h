@@ -15,11 +15,13 @@
 #include "checkout/uCobrarVenta.h"
 #include "checkout/uEnlacesCobro.h"
 #include "core/uContextoPOS.h"
+#include "core/uFormatosFecha.h"
 #include "data/BaseLocalPrueba.h"
 #include "entities/sales/Movcaja.h"
 #include "entities/sales/Ventas.h"
 #include "entities/sales/Ventasitems.h"
 #include "entities/sales/Ventasstock.h"
+#include "platform/FechaHora.h"
 #include "platform/TkbmMemTable.h"
 #include "sale/uRenglonesVenta.h"
 #include "sale/uTarjetas.h"
@@ -209,6 +211,16 @@ class CobroPrueba : public BaseLocalPrueba {
     return productos.FieldByName("rStock").AsFloat();
   }
   int Cuenta(const std::string& tabla) const { return std::stoi(Valor("SELECT count(*) FROM " + tabla)); }
+  // The row another station's checkout keeps in ReservasCobro while its
+  // voucher is authorised: of its sale, kind ('T' a transfer, 'C' credit)
+  // and key (the reference, the customer), made now or, `vieja`, an hour
+  // ago by the clock (a station that stopped half-way).
+  static std::string Reserva(const std::string& idVenta, const std::string& tipo, const std::string& clave,
+                             int importe, bool vieja = false) {
+    return "INSERT INTO ReservasCobro (id, idVenta, sTipo, sClave, rImporte, fCreacion) VALUES ('R-" + idVenta + "-" +
+           clave + "', '" + idVenta + "', '" + tipo + "', '" + clave + "', " + std::to_string(importe) + ", '" +
+           FechaAISO(Now() - (vieja ? 1.0 / 24 : 0.0)) + "');";
+  }
 
   TkbmMemTable clientes, productos, renglones;
   std::vector<std::string> mensajes;

@@ -10,6 +10,7 @@
 #include "checkout/uCobroVentaEnCurso.h"
 #include "core/uFormatosMoneda.h"
 #include "data/uEjecutarQuery.h"
+#include "data/uEstructuraLocal.h"
 #include "entities/sales/Giftcards.h"
 #include "platform/Exception.h"
 #include "sale/uCargarVentaGuardada.h"
@@ -251,8 +252,11 @@ TEST_F(CobroVentaEnCurso, DescuentoPorMedioYGiftCardLleganAlCobroYElCoeficienteS
 // account while the cashier confirms. The sale's write checks the limit
 // again against the account as it is then: a sale of 80 after another
 // station's credit sale of 60 is refused whole, one after that sale and a
-// collection of 50 on account is stored.
+// collection of 50 on account is stored. A station whose voucher is
+// authorised before its write reserves its 60 first: while it lasts, the
+// sale is refused too, not once the reservation is an hour old.
 TEST_F(CobroVentaEnCurso, VentaACreditoControlaElLimiteAlGuardar) {
+  PrepararTablasLocales();
   Sql("UPDATE Clientes SET rLimiteCredito = 100");
   struct Caso {
     const char* nombre;
@@ -273,10 +277,12 @@ TEST_F(CobroVentaEnCurso, VentaACreditoControlaElLimiteAlGuardar) {
        "INSERT INTO MovCaja (id, idEmpresa, idCaja, idPV, fMovimiento, rImporte, rSaldoDisponible, idCliente, "
        "bAnulado) VALUES ('COBRO', 'E1', 'C9', 4, '2026-01-01T12:00:00.000Z', 50, 50, 'K1', 'F')",
        true},
+      {"otra estación reservó 60 mientras autoriza su comprobante", Reserva("OTRA", "C", "K1", 60), false},
+      {"la reserva de 60 de una estación detenida", Reserva("OTRA", "C", "K1", 60, true), true},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nombre);
-    Sql("DELETE FROM Ventas; DELETE FROM VentasItems; DELETE FROM MovCaja");
+    Sql("DELETE FROM Ventas; DELETE FROM VentasItems; DELETE FROM MovCaja; DELETE FROM ReservasCobro");
     renglones.EmptyDataSet();
     mensajes.clear();
     Linea(1, "P2", "P", 1, 80);
@@ -291,7 +297,7 @@ TEST_F(CobroVentaEnCurso, VentaACreditoControlaElLimiteAlGuardar) {
     EXPECT_EQ(pantallasDeCobro, 0);  // a sale on credit shows no payment screen
     ASSERT_FALSE(mensajes.empty());
     EXPECT_EQ(mensajes.front(), "Confirmación|Confirma emitir el comprobante a Consumidor Final a CREDITO?");
-    const int otras = caso.otraEstacion.empty() ? 0 : 1;
+    const int otras = caso.otraEstacion.find("INSERT INTO Ventas") == std::string::npos ? 0 : 1;
     if (caso.guardada) {
       EXPECT_EQ(mensajes.size(), 1u) << mensajes.back();
       EXPECT_EQ(Filas("SELECT sCondVenta, printf('%.2f', rTotSaldo) FROM Ventas WHERE id <> 'OTRA'"),

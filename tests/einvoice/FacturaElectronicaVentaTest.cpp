@@ -3,11 +3,15 @@
 // them: the request on the checkout's worker against the tax-authority
 // stand-in, its failures and their messages, the recovery of a lost
 // authorisation, the CAEA and PSP fallbacks, what the stored sale
-// carries, and an exchange whose credit note fails after its sale half.
+// carries, an exchange whose credit note fails after its sale half, and
+// the checks against other stations that such a voucher's write no longer
+// makes (a customer's credit limit, a Mercado Pago transfer paying one
+// sale), reserved before anything is authorised.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -19,7 +23,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "checkout/MediosDePagoPrueba.h"
+#include "checkout/uCobro.h"
 #include "checkout/uCobroVentaEnCurso.h"
+#include "data/uEstructuraLocal.h"
 #include "einvoice/FacturaVentaPrueba.h"
 #include "einvoice/uAFIP.h"
 #include "einvoice/uAfipThread.h"
@@ -617,6 +624,198 @@ TEST_F(FacturaElectronicaVenta, CambioCuyaNotaDeCreditoFallaQuedaPendienteYSeEmi
     EXPECT_FALSE(venta.ComprobantePendiente());
     EXPECT_EQ(limpiezas, 1);
     Sql("UPDATE Productos SET rStock = 30 WHERE id = 'P2'");
+  }
+}
+
+// A sale of 80 on credit to a customer whose limit is 100, at an
+// e-invoice point of sale: the service authorises the voucher before it is
+// written, so the write cannot refuse it. The limit is reserved before the
+// request, counting what other stations stored or reserved meanwhile: past
+// it, the sale is refused with the write's message and nothing is asked
+// of the service or stored. Another station's reservation counts while its
+// voucher is authorised: not once it is an hour old (the station stopped),
+// nor besides its stored sale.
+TEST_F(FacturaElectronicaVenta, UnaVentaACreditoReservaElLimiteAntesDeAutorizar) {
+  PrepararTablasLocales();
+  Sql("UPDATE Clientes SET rLimiteCredito = 100");
+  const std::string ventaOtra =
+      "INSERT INTO Ventas (id, idEmpresa, idCliente, idTipoDoc, idPV, idNumDoc, fDocumento, rTotNeto, rTotBruto, "
+      "rTotSaldo, sCondVenta, idSucursal, idDeposito, iAplicStock, bAnulado) VALUES ('OTRA', 'E1', 'K1', 'FCB', 4, 1, "
+      "'2026-01-01T12:00:00.000Z', 49.59, 60, 60, 'CRE', 2, 5, -1, 'F');";
+  const std::string cobroOtra =
+      "INSERT INTO MovCaja (id, idEmpresa, idCaja, idPV, fMovimiento, rImporte, rSaldoDisponible, idCliente, "
+      "bAnulado) VALUES ('COBRO', 'E1', 'C9', 4, '2026-01-01T12:00:00.000Z', 50, 50, 'K1', 'F');";
+  struct Caso {
+    const char* nombre;
+    std::string otraEstacion;
+    bool guardada;
+    std::vector<std::string> reservasAlFinal;  // the other station's that stay
+  };
+  const Caso casos[] = {
+      {"otra estación guarda una venta de 60 a crédito", ventaOtra, false, {}},
+      {"otra estación reservó 60 y está autorizando", Reserva("OTRA", "C", "K1", 60), false, {"OTRA|C|K1|60.00"}},
+      {"nada cambia", "", true, {}},
+      {"la reserva de 60 de una estación detenida", Reserva("OTRA", "C", "K1", 60, true), true, {}},
+      {"la venta de 60 de la reserva está guardada y cobró 50", ventaOtra + cobroOtra + Reserva("OTRA", "C", "K1", 60),
+       true, {}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    OtroCaso(41);
+    Sql("DELETE FROM ReservasCobro");
+    Linea(1, "P2", "P", 1, 80);
+    EnlacesCobro.Mensaje = [&](const std::string& titulo, const std::string& texto, uint8_t, uint8_t, uint8_t) {
+      mensajes.push_back(titulo + "|" + texto);
+      if (texto.find("a CREDITO?") == std::string::npos) return kResNo;
+      if (!caso.otraEstacion.empty()) Sql(caso.otraEstacion);
+      return kResOK;
+    };
+    // What another station sees while the service authorises this voucher.
+    std::vector<std::string> reservasAlAutorizar;
+    EnlacesCobro.EmitirAntesDeGuardar = [&](TCobrarVenta& c) {
+      reservasAlAutorizar = Filas("SELECT sTipo, sClave, printf('%.2f', rImporte) FROM ReservasCobro WHERE idVenta "
+                                  "<> 'OTRA'");
+      VerificarYHacerFacturaElectronica(c);
+    };
+    TVentaEnCurso venta(productos, renglones);
+    TVentaACobrar pedido(venta);
+    pedido.Clientes = &clientes;
+    pedido.VentaACredito = true;
+    pedido.LimpiarVenta = [&] { renglones.EmptyDataSet(); };
+    pedido.AntesDeCerrar = [](TCobrarVenta& c) { c.EsperaMinimaAfip = 0ms; };
+
+    EXPECT_EQ(CobrarVentaEnCurso(pedido), caso.guardada);
+    ASSERT_FALSE(mensajes.empty());
+    EXPECT_EQ(mensajes.front(), "Confirmación|Confirma emitir el comprobante a Consumidor Final a CREDITO?");
+    if (caso.guardada) {
+      EXPECT_EQ(mensajes.size(), 1u) << mensajes.back();
+      EXPECT_EQ(reservasAlAutorizar, std::vector<std::string>{"C|K1|80.00"});
+      EXPECT_EQ(Llamadas("FECAESolicitar"), 1u);
+      EXPECT_EQ(Filas("SELECT idTipoDoc, idNumDoc, sCondVenta, printf('%.2f', rTotSaldo) FROM Ventas WHERE id <> "
+                      "'OTRA'"),
+                std::vector<std::string>{"FCB|42|CRE|80.00"});
+    } else {
+      EXPECT_EQ(mensajes.back(), std::string("Error|Error al Cobrar la Venta: \n") + kLimiteCreditoCambiado);
+      EXPECT_EQ(Llamadas("FECAESolicitar"), 0u) << "nothing is authorised";
+      EXPECT_TRUE(afip_->Comprobantes().empty());
+      EXPECT_EQ(Cuenta("Ventas WHERE id <> 'OTRA'") + Cuenta("VentasItems"), 0);
+      EXPECT_EQ(renglones.RecordCount(), 1);
+    }
+    EXPECT_EQ(Filas("SELECT idVenta, sTipo, sClave, printf('%.2f', rImporte) FROM ReservasCobro"),
+              caso.reservasAlFinal);
+  }
+}
+
+// A sale paid by a Mercado Pago transfer at an e-invoice point of sale.
+// While the cashier confirms the transfer, another station stores or
+// reserves its own sale paid with it: this sale is refused with the
+// write's message before the service is asked, and nothing is stored. A
+// transfer no live reservation or other sale holds pays it; a voucher the
+// service rejects gives its reservation back, or is stored as a PSP with
+// the transfer when the cashier says so.
+TEST_F(FacturaElectronicaVenta, UnaTransferenciaSeReservaAntesDeAutorizar) {
+  PrepararTablasLocales();
+  const auto movimientoOtra = [](const char* ref) {
+    return std::string("INSERT INTO MovCaja (id, idEmpresa, idCaja, idPV, idVenta, fMovimiento, rImporte, sCondPago, "
+                       "sRefPago, bAnulado) VALUES ('OTRA-MOV', 'E1', 'C9', 4, 'OTRA', '2026-01-01T12:00:00.000Z', "
+                       "121, 'TRANSFERENCIA', '") +
+           ref + "', 'F');";
+  };
+  struct Caso {
+    const char* nombre;
+    std::string otraEstacion;
+    bool rechazada;        // the service rejects the voucher
+    int respuestaPSP;      // the cashier's answer to storing it as a PSP
+    std::string error;     // "" = stored as `comprobante`
+    std::string comprobante;
+    std::vector<std::string> reservasAlFinal;
+  };
+  const std::string tomada = TextoTransferenciaMPTomada("TR-A");
+  const std::string rechazo =
+      "Documento rechazado por ARCA.\nError Rechazado: N°0; CAE: ; FVTOCAE: \n *10013 : Observado\nRECHAZADA\nN";
+  const Caso casos[] = {
+      {"otra estación guardó su venta con la transferencia", movimientoOtra("TR-A"), false, kResNo, tomada, "", {}},
+      {"otra estación la reservó y está autorizando", Reserva("OTRA", "T", "TR-A", 0), false, kResNo, tomada, "",
+       {"OTRA|T|TR-A"}},
+      {"ninguna otra", "", false, kResNo, "", "FCB|42", {}},
+      {"la reserva de una estación detenida", Reserva("OTRA", "T", "TR-A", 0, true), false, kResNo, "", "FCB|42", {}},
+      {"otra estación tomó otra transferencia", movimientoOtra("TR-B") + Reserva("OTRA2", "T", "TR-B", 0), false,
+       kResNo, "", "FCB|42", {"OTRA2|T|TR-B"}},
+      {"el servicio rechaza el comprobante", "", true, kResNo, rechazo, "", {}},
+      {"rechazado, se guarda como PSP", "", true, kResSi, "", "PSP|1", {}},
+  };
+  ProveedorPrueba proveedor;
+  CajeroPrueba cajero;
+  // The collection the screen runs: the cashier takes the transfer TR-A
+  // for the whole sale and accepts.
+  EnlacesCobro.MostrarFormCobrar = [&](TCobrarVenta&, TFormCobrar& form) {
+    TCobro cobro(ConfigCobroDesdeLocalPOS(&proveedor), {}, {});
+    cobro.Proveedores = &proveedor;
+    cajero.Conectar(cobro.Dialogos);
+    cobro.TotalACobrar = form.TotalACobrar;
+    cobro.TotalSinDescuento = form.TotalSinDescuento;
+    cobro.IdVenta = form.IdVenta;
+    cobro.IniciarCobro();
+    cobro.SeleccionarMedio(TCobro::kMPTransferencia);
+    cobro.SetTextoTotal("121");
+    cobro.btnAgregarClick();
+    cobro.actGrabarExecute();
+    form.ReferenciaPago = cobro.ReferenciaPago;
+    form.Vuelto = cobro.Vuelto;
+    return cobro.ModalResult == 1;
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    OtroCaso(41);
+    Sql("DELETE FROM ReservasCobro");
+    if (caso.rechazada) afip_->ResponderWSFE("FECAESolicitar", Rechazo("10013"));
+    respuesta = caso.respuestaPSP;
+    TRespuestaPago transferencia;
+    transferencia.Resultado = 1;
+    transferencia.Id = "TR-A";
+    transferencia.ImporteMovido = Pesos(121);
+    proveedor.respuestas = {transferencia};
+    proveedor.durante = [&] {
+      if (!caso.otraEstacion.empty()) Sql(caso.otraEstacion);
+    };
+    std::vector<std::string> reservasAlAutorizar;
+    EnlacesCobro.EmitirAntesDeGuardar = [&](TCobrarVenta& c) {
+      reservasAlAutorizar = Filas("SELECT sTipo, sClave FROM ReservasCobro WHERE idVenta NOT LIKE 'OTRA%'");
+      VerificarYHacerFacturaElectronica(c);
+    };
+    Linea(1, "P2", "P", 1, 121);
+    TVentaEnCurso venta(productos, renglones);
+    TVentaACobrar pedido(venta);
+    pedido.Clientes = &clientes;
+    pedido.LimpiarVenta = [&] { renglones.EmptyDataSet(); };
+    pedido.AntesDeCerrar = [](TCobrarVenta& c) { c.EsperaMinimaAfip = 0ms; };
+
+    EXPECT_EQ(CobrarVentaEnCurso(pedido), caso.error.empty());
+    ASSERT_EQ(proveedor.solicitudes.size(), 1u);
+    proveedor.solicitudes.clear();
+    const std::string otra = caso.otraEstacion.find("MovCaja") == std::string::npos
+                                 ? ""
+                                 : (caso.otraEstacion.find("TR-A") != std::string::npos ? "OTRA|TR-A" : "OTRA|TR-B");
+    // A rejected voucher asks whether to store it as a PSP.
+    EXPECT_EQ(PreguntoPSP(rechazo), caso.rechazada);
+    if (caso.error.empty()) {
+      EXPECT_EQ(mensajes.size(), caso.rechazada ? 1u : 0u) << mensajes.back();
+      EXPECT_EQ(reservasAlAutorizar, std::vector<std::string>{"T|TR-A"});
+      const std::string id = Valor("SELECT id FROM Ventas");
+      EXPECT_EQ(Filas("SELECT idTipoDoc, idNumDoc FROM Ventas"), std::vector<std::string>{caso.comprobante});
+      std::vector<std::string> movimientos{id + "|TR-A"};
+      if (!otra.empty()) movimientos.push_back(otra);
+      std::sort(movimientos.begin(), movimientos.end());
+      EXPECT_EQ(Filas("SELECT idVenta || '|' || sRefPago FROM MovCaja ORDER BY 1"), movimientos);
+    } else {
+      EXPECT_EQ(ErrorMostrado(), "Error|Error al Cobrar la Venta: \n" + caso.error);
+      EXPECT_EQ(Llamadas("FECAESolicitar"), caso.rechazada ? 1u : 0u);
+      EXPECT_EQ(Cuenta("Ventas") + Cuenta("VentasItems"), 0);
+      EXPECT_EQ(Filas("SELECT idVenta || '|' || sRefPago FROM MovCaja"),
+                otra.empty() ? std::vector<std::string>{} : std::vector<std::string>{otra});
+      EXPECT_EQ(renglones.RecordCount(), 1);
+    }
+    EXPECT_EQ(Filas("SELECT idVenta, sTipo, sClave FROM ReservasCobro"), caso.reservasAlFinal);
   }
 }
 
