@@ -775,10 +775,11 @@ void TCobrarVenta::AgregarMovimientosDeCaja(bool ConImportes) {
     // authorised.
     const bool conReservas = controlarTransferencias && ExisteTabla("ReservasCobro");
     const auto transferenciaSinOtraVenta = [&](const std::string& idMovimiento, const std::string& ref) {
-      TSentenciaSQL s{"UPDATE MovCaja SET id = id WHERE id = :id AND NOT EXISTS (SELECT 1 FROM MovCaja WHERE sRefPago = "
-                      ":ref AND IFNULL(idVenta, '') <> :idVenta)",
-                      {TParametroSQL("id", TValor::Texto(idMovimiento)), TParametroSQL("ref", TValor::Texto(ref)),
-                       TParametroSQL("idVenta", TValor::Texto(IdVenta))}};
+      TSentenciaSQL s{
+          "UPDATE MovCaja SET id = id WHERE id = :id AND NOT EXISTS (SELECT 1 FROM MovCaja WHERE sRefPago = "
+          ":ref AND IFNULL(idVenta, '') <> :idVenta)",
+          {TParametroSQL("id", TValor::Texto(idMovimiento)), TParametroSQL("ref", TValor::Texto(ref)),
+           TParametroSQL("idVenta", TValor::Texto(IdVenta))}};
       if (conReservas) {
         s.Texto += " AND NOT EXISTS (SELECT 1 " + ReservasVivasDeOtras("T", ":ref") + ")";
         s.Parametros.emplace_back("vence", FechaVencimientoReservas());
@@ -917,8 +918,7 @@ void TCobrarVenta::ReservarControlesEntreEstaciones() {
   // sale (its row's balance, as AgregarFilaVenta writes it), within the
   // limit to the cent.
   if (credito) {
-    const Currency saldo =
-        EsCondicionVentaContado(CondicionVenta) || PedidoFacturado ? Currency() : TotalComprobante();
+    const Currency saldo = EsCondicionVentaContado(CondicionVenta) || PedidoFacturado ? Currency() : TotalComprobante();
     const Currency importe = -(saldo * static_cast<int64_t>(iAplicStock));
     t.Agregar({"INSERT INTO ReservasCobro (id, idVenta, sTipo, sClave, rImporte, fCreacion) SELECT :id, :idVenta, "
                "'C', :idCliente, :importe, :creacion WHERE round(:base + " +

@@ -215,8 +215,8 @@ class CobroPrueba : public BaseLocalPrueba {
   // voucher is authorised: of its sale, kind ('T' a transfer, 'C' credit)
   // and key (the reference, the customer), made now or, `vieja`, an hour
   // ago by the clock (a station that stopped half-way).
-  static std::string Reserva(const std::string& idVenta, const std::string& tipo, const std::string& clave,
-                             int importe, bool vieja = false) {
+  static std::string Reserva(const std::string& idVenta, const std::string& tipo, const std::string& clave, int importe,
+                             bool vieja = false) {
     return "INSERT INTO ReservasCobro (id, idVenta, sTipo, sClave, rImporte, fCreacion) VALUES ('R-" + idVenta + "-" +
            clave + "', '" + idVenta + "', '" + tipo + "', '" + clave + "', " + std::to_string(importe) + ", '" +
            FechaAISO(Now() - (vieja ? 1.0 / 24 : 0.0)) + "');";

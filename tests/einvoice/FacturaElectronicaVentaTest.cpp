@@ -656,8 +656,10 @@ TEST_F(FacturaElectronicaVenta, UnaVentaACreditoReservaElLimiteAntesDeAutorizar)
       {"otra estación reservó 60 y está autorizando", Reserva("OTRA", "C", "K1", 60), false, {"OTRA|C|K1|60.00"}},
       {"nada cambia", "", true, {}},
       {"la reserva de 60 de una estación detenida", Reserva("OTRA", "C", "K1", 60, true), true, {}},
-      {"la venta de 60 de la reserva está guardada y cobró 50", ventaOtra + cobroOtra + Reserva("OTRA", "C", "K1", 60),
-       true, {}},
+      {"la venta de 60 de la reserva está guardada y cobró 50",
+       ventaOtra + cobroOtra + Reserva("OTRA", "C", "K1", 60),
+       true,
+       {}},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nombre);
@@ -673,8 +675,9 @@ TEST_F(FacturaElectronicaVenta, UnaVentaACreditoReservaElLimiteAntesDeAutorizar)
     // What another station sees while the service authorises this voucher.
     std::vector<std::string> reservasAlAutorizar;
     EnlacesCobro.EmitirAntesDeGuardar = [&](TCobrarVenta& c) {
-      reservasAlAutorizar = Filas("SELECT sTipo, sClave, printf('%.2f', rImporte) FROM ReservasCobro WHERE idVenta "
-                                  "<> 'OTRA'");
+      reservasAlAutorizar = Filas(
+          "SELECT sTipo, sClave, printf('%.2f', rImporte) FROM ReservasCobro WHERE idVenta "
+          "<> 'OTRA'");
       VerificarYHacerFacturaElectronica(c);
     };
     TVentaEnCurso venta(productos, renglones);
@@ -716,17 +719,18 @@ TEST_F(FacturaElectronicaVenta, UnaVentaACreditoReservaElLimiteAntesDeAutorizar)
 TEST_F(FacturaElectronicaVenta, UnaTransferenciaSeReservaAntesDeAutorizar) {
   PrepararTablasLocales();
   const auto movimientoOtra = [](const char* ref) {
-    return std::string("INSERT INTO MovCaja (id, idEmpresa, idCaja, idPV, idVenta, fMovimiento, rImporte, sCondPago, "
-                       "sRefPago, bAnulado) VALUES ('OTRA-MOV', 'E1', 'C9', 4, 'OTRA', '2026-01-01T12:00:00.000Z', "
-                       "121, 'TRANSFERENCIA', '") +
+    return std::string(
+               "INSERT INTO MovCaja (id, idEmpresa, idCaja, idPV, idVenta, fMovimiento, rImporte, sCondPago, "
+               "sRefPago, bAnulado) VALUES ('OTRA-MOV', 'E1', 'C9', 4, 'OTRA', '2026-01-01T12:00:00.000Z', "
+               "121, 'TRANSFERENCIA', '") +
            ref + "', 'F');";
   };
   struct Caso {
     const char* nombre;
     std::string otraEstacion;
-    bool rechazada;        // the service rejects the voucher
-    int respuestaPSP;      // the cashier's answer to storing it as a PSP
-    std::string error;     // "" = stored as `comprobante`
+    bool rechazada;     // the service rejects the voucher
+    int respuestaPSP;   // the cashier's answer to storing it as a PSP
+    std::string error;  // "" = stored as `comprobante`
     std::string comprobante;
     std::vector<std::string> reservasAlFinal;
   };
@@ -735,12 +739,22 @@ TEST_F(FacturaElectronicaVenta, UnaTransferenciaSeReservaAntesDeAutorizar) {
       "Documento rechazado por ARCA.\nError Rechazado: N°0; CAE: ; FVTOCAE: \n *10013 : Observado\nRECHAZADA\nN";
   const Caso casos[] = {
       {"otra estación guardó su venta con la transferencia", movimientoOtra("TR-A"), false, kResNo, tomada, "", {}},
-      {"otra estación la reservó y está autorizando", Reserva("OTRA", "T", "TR-A", 0), false, kResNo, tomada, "",
+      {"otra estación la reservó y está autorizando",
+       Reserva("OTRA", "T", "TR-A", 0),
+       false,
+       kResNo,
+       tomada,
+       "",
        {"OTRA|T|TR-A"}},
       {"ninguna otra", "", false, kResNo, "", "FCB|42", {}},
       {"la reserva de una estación detenida", Reserva("OTRA", "T", "TR-A", 0, true), false, kResNo, "", "FCB|42", {}},
-      {"otra estación tomó otra transferencia", movimientoOtra("TR-B") + Reserva("OTRA2", "T", "TR-B", 0), false,
-       kResNo, "", "FCB|42", {"OTRA2|T|TR-B"}},
+      {"otra estación tomó otra transferencia",
+       movimientoOtra("TR-B") + Reserva("OTRA2", "T", "TR-B", 0),
+       false,
+       kResNo,
+       "",
+       "FCB|42",
+       {"OTRA2|T|TR-B"}},
       {"el servicio rechaza el comprobante", "", true, kResNo, rechazo, "", {}},
       {"rechazado, se guarda como PSP", "", true, kResSi, "", "PSP|1", {}},
   };
