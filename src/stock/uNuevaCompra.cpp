@@ -508,7 +508,9 @@ void TNuevaCompra::CalcularImpuestos() {
       if (it == acumulado.end() || it->second == Currency()) continue;
       try {
         t.Edit();
-        PonerMoneda(t, "rMonto", it->second);
+        // In cents, as the supplier's invoice states each tax: the header's
+        // taxes are the sum of these rows, and so is the purchases VAT book.
+        PonerMoneda(t, "rMonto", RedondearMoneda(it->second, 2));
         t.Post();
         acumulado.erase(it);  // one row per kind and rate takes the sum
       } catch (const std::exception& e) {
@@ -533,6 +535,10 @@ void TNuevaCompra::CalcularTotales() {
     }
     if (l.BookmarkValid(m)) l.GotoBookmark(m);
   }
+  // The document's amounts in cents, so its net, discounts and taxes add up
+  // to its total as stored.
+  TotalNeto = RedondearMoneda(TotalNeto, 2);
+  TotalDescuentos = RedondearMoneda(TotalDescuentos, 2);
   TotalCompra = TotalNeto - TotalDescuentos + TotalImpuestos;
   CampoNeto = TotalNeto;
   CampoDescuentos = TotalDescuentos;

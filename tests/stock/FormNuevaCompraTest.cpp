@@ -227,6 +227,67 @@ TEST_F(PantallaCompra, GrabarPideLosDatosYConfirma) {
   EXPECT_EQ(otra.Compra.ComprasItems.RecordCount(), 0);
 }
 
+// A class A invoice whose taxes fall on half cents: each tax row is stored
+// in cents, as the supplier's invoice prints it, and the header's taxes and
+// total are the sum of those rows (the purchases VAT book sums the rows).
+TEST_F(PantallaCompra, LosImpuestosDeLaFacturaEnCentavos) {
+  Producto("c0000000-0000-4000-8000-000000000105", "105", "Arroz", {{"rCostoU", "1.105"}, {"rPorcIVA", "10.5"}});
+  struct Linea {
+    const char* codigo;
+    const char* cantidad;
+    const char* precio;
+  };
+  struct Caso {
+    std::vector<Linea> lineas;
+    const char* impuestos;  // idImpuesto=rMonto of the stored tax rows
+    const char* compra;     // rTotNeto|rTotImpuestos|rTotBruto
+  };
+  const Caso casos[] = {
+      // 21 % of 10.05 is 2.1105.
+      {{{"121", "1", "10.05"}}, "i1=2.11,i2=0.0,i3=0.0,i4=0.0", "10.05|2.11|12.16"},
+      // 2.205 and 0.105: 2.21 and 0.11 are 2.32, not the 2.31 of their sum.
+      {{{"121", "1", "10.50"}, {"105", "1", "1.00"}}, "i1=2.21,i2=0.11,i3=0.0,i4=0.0", "11.5|2.32|13.82"},
+      // VAT 2.1105 and provincial 3 % 0.3015 (the internal tax row counts
+      // from data version 21 on).
+      {{{"dgr", "1", "10.05"}}, "i1=2.11,i2=0.0,i3=0.3,i4=0.0", "10.05|2.41|12.46"},
+  };
+  TfrmNuevaCompra& f = Mostrar();
+  int numero = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.compra);
+    Tipear(f.edtProveedor, "Norte");
+    for (const Linea& l : c.lineas) {
+      Tipear(f.edtProducto, l.codigo);
+      Salir(f.edtProducto);
+      ASSERT_TRUE(Esperar([&] { return !f.Timer1->isActive(); }, std::chrono::seconds(5), true));
+      Tipear(f.edtCantidad, l.cantidad);
+      Tipear(f.edtPrecio, l.precio);
+      f.actAgregarItem->trigger();
+    }
+    ASSERT_EQ(f.Compra.ComprasItems.RecordCount(), static_cast<int>(c.lineas.size()));
+    Tipear(f.edtSucursal, "1");
+    Salir(f.edtSucursal);
+    Tipear(f.edtNumero, std::to_string(++numero).c_str());
+    Salir(f.edtNumero);
+    const std::string id = f.Compra.IdCompraEnCurso;
+    const TParametrosSQL p = {TParametroSQL(1, TValor::Texto(id))};
+    ResponderCaja(QMessageBox::Yes);
+    f.actGrabar->trigger();
+    ASSERT_EQ(Cuantos("Compras", "id = '" + id + "'"), 1);
+    EXPECT_EQ(Col("(SELECT * FROM ImpuestosXCompra ORDER BY idImpuesto)",
+                  "group_concat(idImpuesto || '=' || rMonto, ',')", "idCompra = ?", p),
+              c.impuestos);
+    EXPECT_EQ(Col("Compras", "rTotNeto || '|' || rTotImpuestos || '|' || rTotBruto", "id = ?", p), c.compra);
+    // The rows add up to the header's taxes, and net and taxes to the total.
+    EXPECT_EQ(Col("Compras C",
+                  "(SELECT round(sum(rMonto), 4) FROM ImpuestosXCompra I WHERE I.idCompra = C.id) = "
+                  "round(C.rTotImpuestos, 4) AND round(C.rTotNeto + C.rTotImpuestos - C.rTotDescuento, 4) = "
+                  "round(C.rTotBruto, 4)",
+                  "id = ?", p),
+              "1");
+  }
+}
+
 TEST_F(PantallaCompra, NuevoProveedorDesdeLaCompra) {
   TfrmNuevaCompra& f = Mostrar();
   auto completar = [](const char* nombre, std::string* codigo, std::string* condicion) {

@@ -134,8 +134,9 @@ bool TModeloMontos::setData(const QModelIndex& i, const QVariant& valor, int rol
     t_.SetRecNo(i.row() + 1);
     t_.Edit();
     const std::string texto = RecortarBlancos(S(valor.toString()));
-    t_.FieldByName("rMonto").SetAsCurrency(
-        Currency::FromDouble(texto.empty() ? 0 : StrToFloatSeguro(NormalizarSeparadorDecimal(texto), 0)));
+    // A typed tax amount is one of the invoice's, in cents.
+    t_.FieldByName("rMonto").SetAsCurrency(RedondearMoneda(
+        Currency::FromDouble(texto.empty() ? 0 : StrToFloatSeguro(NormalizarSeparadorDecimal(texto), 0)), 2));
     t_.Post();
     if (despues_) despues_();
   });

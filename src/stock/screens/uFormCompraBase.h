@@ -69,7 +69,8 @@ class TModeloImportes : public TModeloTabla {
 };
 
 // A tax-row grid model: only "rMonto" can be typed over ("." and "," are the
-// decimal separator, an empty amount is 0); `despues` runs after each edit.
+// decimal separator, an empty amount is 0, the amount kept in cents);
+// `despues` runs after each edit.
 // The amount shows as money.
 class TModeloMontos : public TModeloImportes {
  public:
