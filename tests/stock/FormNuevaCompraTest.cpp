@@ -4,6 +4,7 @@
 // document number fields, the missing-data box, the save confirmed, and the
 // new supplier and new product doors.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -285,6 +286,38 @@ TEST_F(PantallaCompra, LosImpuestosDeLaFacturaEnCentavos) {
                   "round(C.rTotBruto, 4)",
                   "id = ?", p),
               "1");
+  }
+}
+
+// An amount pasted into the line's price or the totals (from a spreadsheet
+// or a PDF invoice) reads as the same money in either locale, whichever of
+// the two forms it comes in.
+TEST_F(PantallaCompra, UnImportePegadoEsElMismoEnAmbosLocales) {
+  TfrmNuevaCompra& f = Mostrar();
+  Tipear(f.edtProveedor, "Norte");
+  for (const char* nombre : {"es_AR.UTF-8", "en_US.UTF-8"}) {
+    LocaleDelPrograma locale(nombre);
+    ASSERT_TRUE(locale.Disponible) << nombre;
+    for (const char* pegado : {"1234.56", "1.234,56", "1,234.56", "1234,56"}) {
+      SCOPED_TRACE(std::string(nombre) + " " + pegado);
+      Tipear(f.edtProducto, "121");
+      Salir(f.edtProducto);
+      ASSERT_TRUE(Esperar([&] { return !f.Timer1->isActive(); }, std::chrono::seconds(5), true));
+      f.edtCantidad->setText("1");
+      QApplication::clipboard()->setText(pegado);
+      f.edtPrecio->clear();
+      f.edtPrecio->paste();
+      ASSERT_EQ(f.edtPrecio->text(), pegado);
+      f.actAgregarItem->trigger();
+      ASSERT_EQ(f.Compra.ComprasItems.RecordCount(), 1);
+      EXPECT_EQ(f.Compra.ComprasItems.FieldByName("rPrecioNeto").AsCurrency(), Currency::FromDouble(1234.56));
+      // The paper's net pasted over the computed one: the total follows it.
+      f.edtTotNeto->clear();
+      f.edtTotNeto->paste();
+      Salir(f.edtTotNeto);
+      EXPECT_EQ(f.Compra.CampoNeto, Currency::FromDouble(1234.56));
+      f.actEliminarItem->trigger();
+    }
   }
 }
 

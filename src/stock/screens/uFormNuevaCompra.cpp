@@ -49,7 +49,10 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
-Currency Importe(const QLineEdit* e) { return Currency::FromDouble(StrToFloatSeguro(S(e->text()), 0)); }
+// An amount typed or pasted (from a spreadsheet or a PDF invoice): either
+// form of the marks is the same money in any locale ("1.234,56" and
+// "1,234.56" are 1234.56); what is no amount counts 0.
+Currency Importe(const QLineEdit* e) { return LeerImporte(S(e->text())).value_or(Currency()); }
 
 TDateTime FechaDe(const QDateEdit* e) {
   const QDate d = e->date();
@@ -555,14 +558,14 @@ void TfrmNuevaCompra::cbUnidadesBultosChange() {
 }
 
 void TfrmNuevaCompra::edtPrecioExit() {
-  const double precio = StrToFloatSeguro(S(edtPrecio->text()), 0);
+  const double precio = Importe(edtPrecio).ToDouble();
   const double cantidad = StrToFloatSeguro(S(edtCantidad->text()), 0);
   edtSubTotal->setText(Q(FormatearMonedaSinMiles(Currency::FromDouble(precio * cantidad),
                                                   std::clamp(LocalPOS.iCantidadDecimales, 0, 4))));
 }
 
 void TfrmNuevaCompra::edtSubTotalExit() {
-  const double subtotal = StrToFloatSeguro(S(edtSubTotal->text()), 0);
+  const double subtotal = Importe(edtSubTotal).ToDouble();
   if (subtotal <= 0) return;
   const double cantidad = StrToFloatSeguro(S(edtCantidad->text()), 0);
   edtPrecio->setText(cantidad == 0 ? "0"
@@ -591,7 +594,7 @@ void TfrmNuevaCompra::actEliminarItemExecute() {
 // Totals.
 
 void TfrmNuevaCompra::MarcarDiferencia(QLineEdit* campo, Currency calculado) {
-  const double typed = Redondear(2, StrToFloatSeguro(S(campo->text()), 0));
+  const double typed = Redondear(2, Importe(campo).ToDouble());
   const bool distinto = typed != Redondear(2, calculado.ToDouble());
   campo->setStyleSheet(distinto ? "color: red;" : "");
 }
