@@ -547,7 +547,7 @@ void TNuevaCompra::CalcularTotales() {
   Bloqueado = l.Active() && !l.IsEmpty();
 }
 
-std::string TNuevaCompra::DatosFaltantes() const {
+std::string TNuevaCompra::DatosFaltantes() {
   std::string r;
   if (!Proveedores.Active() || Proveedores.IsEmpty()) r += "- Proveedor\n";
   if (RecortarBlancos(Sucursal).empty()) r += "- Sucursal del comprobante\n";
@@ -555,6 +555,12 @@ std::string TNuevaCompra::DatosFaltantes() const {
   if (Contado && (!TiposMovCaja.Active() || TiposMovCaja.IsEmpty()))
     r += "- Tipo de movimiento de caja para afectar la caja\n";
   if (!ComprasItems.Active() || ComprasItems.IsEmpty()) r += "- Al menos una linea de compra\n";
+  // Totals typed over the computed ones must still add up at two decimals:
+  // the header, its tax rows and its cash movement state one invoice.
+  const auto centavos = [](Currency v) { return RedondearMoneda(v, 2); };
+  if (centavos(CampoNeto) + centavos(CampoImpuestos) - centavos(CampoDescuentos) != centavos(CampoTotal))
+    r += "- El total no es el subtotal más los impuestos menos los descuentos\n";
+  if (centavos(CampoImpuestos) != centavos(SumarImpuestos())) r += "- Los impuestos no son la suma de su detalle\n";
   return r;
 }
 
@@ -567,6 +573,12 @@ TResultadoGrabarCompra TNuevaCompra::Grabar() {
     r.Error = "Verifique los datos ingresados\n" + faltan;
     return r;
   }
+  // The header and the cash movement in cents (DatosFaltantes saw them add
+  // up at two decimals).
+  CampoNeto = RedondearMoneda(CampoNeto, 2);
+  CampoDescuentos = RedondearMoneda(CampoDescuentos, 2);
+  CampoImpuestos = RedondearMoneda(CampoImpuestos, 2);
+  CampoTotal = RedondearMoneda(CampoTotal, 2);
   const std::string codigo = TipoComprobanteDeCompra(TipoDoc);
   const int64_t aplicStock = EsNotaDeCredito(codigo) ? -1 : 1;
   const std::string ahora = FechaAISO(Now());

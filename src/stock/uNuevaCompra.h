@@ -185,8 +185,10 @@ class TNuevaCompra {
   void CalcularTotal() { CampoTotal = CampoNeto + CampoImpuestos - CampoDescuentos; }
 
   // The missing data, each item followed by a line feed; empty when
-  // complete.
-  std::string DatosFaltantes() const;
+  // complete. Totals that do not add up at two decimals (the total field
+  // against net + taxes - discounts, the taxes field against the sum of the
+  // tax rows) are listed too.
+  std::string DatosFaltantes();
 
   // The save (after the confirmation). On success a new purchase starts
   // (LimpiarTodo and Preparar); on failure everything entered stays, under

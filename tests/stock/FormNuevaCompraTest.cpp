@@ -321,6 +321,57 @@ TEST_F(PantallaCompra, UnImportePegadoEsElMismoEnAmbosLocales) {
   }
 }
 
+// Totals typed over the computed ones are stored only when they add up at
+// two decimals: the total is the net plus the taxes less the discounts, and
+// the taxes are the sum of their detail rows (the purchases VAT book reads
+// those rows beside the header's taxes and total).
+TEST_F(PantallaCompra, LosTotalesTipeadosDebenSumar) {
+  struct Caso {
+    const char* que;
+    QLineEdit* TfrmNuevaCompra::*campo;
+    const char* tipeado;
+    const char* falta;  // the item the save lists, "" when it stores
+  };
+  const Caso casos[] = {
+      {"total", &TfrmNuevaCompra::edtTotal, "1210.01",
+       "- El total no es el subtotal más los impuestos menos los descuentos\n"},
+      {"impuestos", &TfrmNuevaCompra::edtTotImpuestos, "210.01", "- Los impuestos no son la suma de su detalle\n"},
+      // The net typed from the paper: the total follows it and all adds up.
+      {"neto", &TfrmNuevaCompra::edtTotNeto, "1000.01", ""},
+  };
+  TfrmNuevaCompra& f = Mostrar();
+  int numero = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    Tipear(f.edtProveedor, "Norte");
+    Tipear(f.edtSucursal, "1");
+    Salir(f.edtSucursal);
+    Tipear(f.edtNumero, std::to_string(++numero).c_str());
+    Salir(f.edtNumero);
+    LineaTipeada(f, "121", "10");  // 1000 net, 210 VAT
+    ASSERT_EQ(f.Compra.ComprasItems.RecordCount(), 1);
+    Tipear(f.*c.campo, c.tipeado);
+    Salir(f.*c.campo);
+    const std::string id = f.Compra.IdCompraEnCurso;
+    std::string caja;
+    if (*c.falta != '\0') {
+      ResponderCaja(QMessageBox::Ok, &caja);
+      f.actGrabar->trigger();
+      EXPECT_EQ(caja, std::string("Información: |Verifique los datos ingresados\n") + c.falta);
+      EXPECT_EQ(Cuantos("Compras"), 0);
+      EXPECT_EQ(f.Compra.ComprasItems.RecordCount(), 1);  // all kept for a correction
+      ResponderCaja(QMessageBox::Yes);
+      f.actCancelar->trigger();
+      Mostrar();
+      continue;
+    }
+    ResponderCaja(QMessageBox::Yes);
+    f.actGrabar->trigger();
+    EXPECT_EQ(Col("Compras", "rTotNeto || '|' || rTotImpuestos || '|' || rTotBruto", "id = '" + id + "'"),
+              "1000.01|210.0|1210.01");
+  }
+}
+
 TEST_F(PantallaCompra, NuevoProveedorDesdeLaCompra) {
   TfrmNuevaCompra& f = Mostrar();
   auto completar = [](const char* nombre, std::string* codigo, std::string* condicion) {
