@@ -1,5 +1,7 @@
 #include "stock/uDocumentoStock.h"
 
+#include <limits>
+
 #include "catalogue/uNuevoProducto.h"
 #include "checkout/uComprobanteLocal.h"
 #include "core/globales.h"
@@ -55,8 +57,11 @@ void CargarFilasImpuestos(TDataSet& impuestos, TkbmMemTable& filas, const std::s
       PonerTexto(t, "idImpuesto", Texto(impuestos, "id"));
       PonerTexto(t, "__sImpuesto", Texto(impuestos, "sImpuesto"));
       PonerMoneda(t, "__rPorc", Currency::FromDouble(StrToFloatSeguro(Texto(impuestos, "rPorc"), 0)));
+      // A kind no int holds (as a download may store it) is no kind.
       Poner(t, "__idTipoImpuesto",
-            TValor::Entero(static_cast<int64_t>(StrToFloatSeguro(Texto(impuestos, "idTipoImpuesto"), 0))));
+            TValor::Entero(EnteroEnRango(StrToFloatSeguro(Texto(impuestos, "idTipoImpuesto"), 0),
+                                         std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
+                               .value_or(0)));
       PonerMoneda(t, "rMonto", Currency());
       if (LocalPOS.VersionDatos > 23) Poner(t, "idSucursal", TValor::Entero(LocalPOS.IdSucursalActual.Get()));
       t.Post();

@@ -183,6 +183,30 @@ TEST_F(NuevaCompra, CadaImpuestoRecibeSuParte) {
   EXPECT_EQ(compra.TotalImpuestos, Currency::FromInt(92));
 }
 
+// A tax whose kind, as the download stored it, no int holds is of no kind:
+// the purchase opens and its lines' taxes go to their rows (each kind was
+// an undefined conversion, when the tax rows were made and when a line of a
+// class A invoice was added).
+TEST_F(NuevaCompra, UnTipoDeImpuestoFueraDeRangoNoEsNingunTipo) {
+  for (const char* tipo : {"1e19", "4294967298", "-1e300"}) {
+    SCOPED_TRACE(tipo);
+    Sql("DELETE FROM Impuestos WHERE id = 'ix'");
+    Impuesto("ix", "Raro", "21", 0);
+    Sql(std::string("UPDATE Impuestos SET idTipoImpuesto = ") + tipo + " WHERE id = 'ix'");
+    TNuevaCompra& compra = Nueva();
+    Documento(compra);
+    Linea(compra, "121", 2, 100);
+    std::map<std::string, double> montos;
+    TkbmMemTable& t = compra.ImpuestosXCompra;
+    for (t.First(); !t.Eof(); t.Next())
+      montos[t.FieldByName("__sImpuesto").AsString()] = t.FieldByName("rMonto").AsFloat();
+    EXPECT_EQ(montos,
+              (std::map<std::string, double>{
+                  {"IVA 21%", 42}, {"IVA 10.5%", 0}, {"Percepción IIBB", 0}, {"Impuestos Internos", 0}, {"Raro", 0}}));
+    EXPECT_EQ(compra.TotalImpuestos, Currency::FromInt(42));
+  }
+}
+
 TEST_F(NuevaCompra, BultoCantidadCeroYBorrado) {
   TNuevaCompra& compra = Nueva();
   Documento(compra, "Factura de Compra B");
