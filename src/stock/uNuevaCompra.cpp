@@ -1,5 +1,6 @@
 #include "stock/uNuevaCompra.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -164,8 +165,14 @@ std::string FormatoSucursalCompra(const std::string& texto) { return ConDigitos(
 std::string FormatoNumeroCompra(const std::string& texto) { return ConDigitos(texto, 8); }
 
 std::string SiguienteCodigoProveedor() {
-  const std::string maximo = ObtenerValorTabla("max(Cast(sCodProveedor as integer))", "Proveedores", "");
-  const long long n = static_cast<long long>(StrToFloatSeguro(maximo, 0));
+  // SQLite's cast saturates a run of digits no 64-bit integer holds (a tax
+  // id typed as the code): such a code is passed by, so one more always
+  // fits. The highest code is read as the integer it is, never as a real.
+  const std::string maximo = ObtenerValorTabla("max(Cast(sCodProveedor as integer))", "Proveedores",
+                                               "Cast(sCodProveedor as integer) < 9223372036854775807");
+  long long n = 0;
+  const auto [fin, ec] = std::from_chars(maximo.data(), maximo.data() + maximo.size(), n);
+  if (ec != std::errc() || fin != maximo.data() + maximo.size()) n = 0;
   return std::to_string(n + 1);
 }
 

@@ -74,7 +74,8 @@ std::string FormatoSucursalCompra(const std::string& texto);
 std::string FormatoNumeroCompra(const std::string& texto);
 
 // The supplier code proposed for a new supplier: the highest code read as an
-// integer plus 1 (a code that is no number counts 0; none at all: "1").
+// integer plus 1 (a code that is no number counts 0; none at all: "1"; a
+// code no 64-bit integer holds is passed by).
 std::string SiguienteCodigoProveedor();
 
 // A product search text read once. `Cantidad` is the quantity the "n*"

@@ -300,6 +300,13 @@ TEST_F(NuevaCompra, SiguienteCodigoDeProveedor) {
   Proveedor("p12", "12", "Doce", "Monotributista", "T", "F");
   Proveedor("pa3", "A3", "A tres", "Monotributista", "T", "F");
   EXPECT_EQ(SiguienteCodigoProveedor(), "13");
+  // A run of digits no 64-bit integer holds (a tax id typed as the code,
+  // which SQLite's cast saturates) is passed by, as are codes too big to
+  // be counted on exactly as reals.
+  Proveedor("pl", "99999999999999999999", "Largo", "Monotributista", "T", "F");
+  EXPECT_EQ(SiguienteCodigoProveedor(), "13");
+  Proveedor("p53", "9007199254740993", "Grande", "Monotributista", "T", "F");
+  EXPECT_EQ(SiguienteCodigoProveedor(), "9007199254740994");
 }
 
 // ---------------------------------------------------------------------------
