@@ -13,11 +13,14 @@
 #include <QTableView>
 #include <QTest>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "BaseListasPrueba.h"
 #include "catalogue/screens/uFormListPrecios.h"
 #include "catalogue/uListPrecios.h"
 #include "support/DialogosPrueba.h"
+#include "support/LocalePrueba.h"
 #include "ui/uMessageDlg.h"
 
 using namespace listas;
@@ -252,6 +255,49 @@ TEST_F(ListaPrecios, SeAplicaLaVistaPreviaYElPrecioTecleado) {
   EXPECT_DOUBLE_EQ(ColReal(IdProducto(3), "rPrecioU"), 11);  // not ticked
 }
 
+
+// A new price typed in the grid reads as the amount it is in either locale,
+// grouped or not; what the cell shows or edits, typed back, is the same
+// price; a text that is no amount is refused and the row keeps its price.
+TEST_F(ListaPrecios, ElPrecioTecleadoSeLeeComoImporteEnElIdioma) {
+  struct Caso {
+    const char* texto;
+    std::optional<double> precio;  // nullopt: refused
+  };
+  const struct {
+    const char* idioma;
+    std::vector<Caso> casos;
+  } idiomas[] = {
+      {"es_AR.UTF-8",
+       {{"1.234,56", 1234.56}, {"1.234", 1234}, {"12,5", 12.5}, {"1,234.56", 1234.56}, {"2.500,00", 2500},
+        {"12,,5", std::nullopt}, {"1.2.3", std::nullopt}, {"no", std::nullopt}}},
+      {"en_US.UTF-8",
+       {{"1,234.56", 1234.56}, {"1,234", 1234}, {"12.5", 12.5}, {"1.234,56", 1234.56}, {"2,500.00", 2500},
+        {"12..5", std::nullopt}, {"1,2,3", std::nullopt}, {"no", std::nullopt}}},
+  };
+  auto f = Abrir();
+  Previsualizar(*f, {2, 30, 2});  // Fideos 130
+  ASSERT_TRUE(f->Resultado.Locate("id", {TValor::Texto(IdProducto(2))}));
+  const QModelIndex celda = f->Modelo->index(f->Resultado.RecNo() - 1, f->Resultado.IndiceCampo("PrecioNuevo"));
+  for (const auto& i : idiomas) {
+    SCOPED_TRACE(i.idioma);
+    LocaleDelPrograma locale(i.idioma);
+    ASSERT_TRUE(locale.Disponible);
+    for (const Caso& c : i.casos) {
+      SCOPED_TRACE(c.texto);
+      ASSERT_TRUE(f->Modelo->setData(celda, "130", Qt::EditRole));
+      EXPECT_EQ(f->Modelo->setData(celda, c.texto, Qt::EditRole), c.precio.has_value());
+      EXPECT_EQ(Valor(f->Resultado, 2, "PrecioNuevo"), c.precio.value_or(130));
+    }
+    ASSERT_TRUE(f->Modelo->setData(celda, "1234,56", Qt::EditRole));
+    for (const int rol : {int(Qt::DisplayRole), int(Qt::EditRole)}) {
+      const QString mostrado = f->Modelo->data(celda, rol).toString();
+      SCOPED_TRACE(mostrado.toStdString());
+      EXPECT_TRUE(f->Modelo->setData(celda, mostrado, Qt::EditRole));
+      EXPECT_EQ(Valor(f->Resultado, 2, "PrecioNuevo"), 1234.56);
+    }
+  }
+}
 TEST_F(ListaPrecios, UnProductoQueFaltaEnLaCopiaNoCambiaNada) {
   auto f = Abrir();
   Previsualizar(*f, {2, 30, 2});

@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <algorithm>
+#include <optional>
 
 #include "core/globales.h"
 #include "core/uFormatosMoneda.h"
@@ -96,11 +97,12 @@ bool TModeloLista::setData(const QModelIndex& i, const QVariant& valor, int rol)
       hecho = true;
     });
   } else if (Editables.count(campo) > 0 && rol == Qt::EditRole) {
-    std::string texto = valor.toString().toStdString();
-    double numero = 0;
-    std::replace(texto.begin(), texto.end(), ',', '.');
-    // Text that is no number is refused (the cell keeps its value).
-    if (!LeerRealPunto(texto, numero)) return false;
+    // Read as the amount a person typed or pasted, grouped or not, in
+    // either locale ("1.234,56", "1,234.56"); text that is no amount is
+    // refused (the cell keeps its value).
+    const std::optional<Currency> importe = LeerImporte(valor.toString().toStdString());
+    if (!importe) return false;
+    const double numero = importe->ToDouble();
     EjecutarAccion("dbgEditar", [&] {
       t_.SetRecNo(i.row() + 1);
       t_.Edit();
