@@ -12,6 +12,7 @@
 #include <set>
 
 #include "core/uFormatosMoneda.h"
+#include "core/uFormatosNumeros.h"
 #include "dialogs/uRutinasBackup.h"
 #include "platform/TextoAscii.h"
 #include "ui/uEsquemaColores.h"
@@ -38,6 +39,15 @@ std::optional<Currency> ImporteDeValor(const TValor& v) {
     case TValor::Tipo::Texto: return LeerImporte(std::string(v.texto()));
     default: return std::nullopt;
   }
+}
+
+// "2,1250" as "2,125", "3,0000" as "3".
+std::string SinCerosFinales(std::string texto) {
+  const size_t marca = texto.find(SeparadorDecimal());
+  if (marca == std::string::npos) return texto;
+  while (texto.back() == '0') texto.pop_back();
+  if (texto.size() == marca + 1) texto.pop_back();
+  return texto;
 }
 
 class TDelegadoOficina : public QStyledItemDelegate {
@@ -88,6 +98,13 @@ class TModeloOficina : public TModeloTabla {
     if (rol == Qt::DisplayRole && i.row() < d.RecordCount() && c < d.FieldCount() &&
         Importes.count(AMinusculas(d.Fields(c).FieldName())))
       if (const auto importe = ImporteDeValor(d.ValorEn(i.row(), c))) return Q(FormatearMonedaConMiles(*importe, 2));
+    // A decimal cell edits its number in the locale's decimal mark, no
+    // grouping, so the text read back unchanged is the same number ("2,125"
+    // under es_AR; "2.125" there would read as 2125).
+    if (rol == Qt::EditRole && Decimales && i.row() < d.RecordCount() && c < d.FieldCount() &&
+        Editables.count(Campo(i.column())))
+      if (const TValor& v = d.ValorEn(i.row(), c); v.tipo() == TValor::Tipo::Real || v.tipo() == TValor::Tipo::Entero)
+        if (const auto numero = ImporteDeValor(v)) return Q(SinCerosFinales(FormatearMonedaSinMiles(*numero, 4)));
     return TModeloTabla::data(createIndex(i.row(), c), rol);
   }
   QVariant headerData(int seccion, Qt::Orientation orientacion, int rol) const override {
@@ -106,8 +123,11 @@ class TModeloOficina : public TModeloTabla {
     bool ok = texto.isEmpty();
     TDataSet& d = DataSet();
     if (Decimales) {
-      const double n = ok ? 0 : QString(texto).replace(',', '.').toDouble(&ok);
-      if (!ok) return false;
+      // The amount a person typed or pasted, grouped or not, in either
+      // locale ("1.234,56", "1,234.56"); text that is no amount is refused.
+      const std::optional<Currency> leido = ok ? std::optional<Currency>(Currency()) : LeerImporte(texto.toStdString());
+      if (!leido) return false;
+      const double n = leido->ToDouble();
       d.SetRecNo(i.row() + 1);
       d.Edit();
       d.Fields(i.column() - Desplazamiento).SetAsFloat(n);
