@@ -10,12 +10,12 @@
 #include <QTest>
 #include <vector>
 
-#include "core/uFormatosMoneda.h"
-#include "core/uFormatosNumeros.h"
 #include "backoffice/StockPrueba.h"
 #include "backoffice/screens/uPestanaCompras.h"
 #include "backoffice/screens/uPestanaStock.h"
 #include "backoffice/uOficinaGrillas.h"
+#include "core/uFormatosMoneda.h"
+#include "core/uFormatosNumeros.h"
 #include "data/uEjecutarQuery.h"
 #include "data/uExportar.h"
 #include "platform/FechaHora.h"
@@ -166,11 +166,21 @@ TEST_F(PestanaStock, CantidadTecleadaEnElIdioma) {
     std::vector<Caso> casos;
   } idiomas[] = {
       {"es_AR.UTF-8",
-       {{"1.234,56", "1234.5600"}, {"1.234", "1234.0000"}, {"12,5", "12.5000"}, {"0,125", "0.1250"},
-        {"1.2.3", nullptr}, {"12,,5", nullptr}, {"dos", nullptr}}},
+       {{"1.234,56", "1234.5600"},
+        {"1.234", "1234.0000"},
+        {"12,5", "12.5000"},
+        {"0,125", "0.1250"},
+        {"1.2.3", nullptr},
+        {"12,,5", nullptr},
+        {"dos", nullptr}}},
       {"en_US.UTF-8",
-       {{"1,234.56", "1234.5600"}, {"1,234", "1234.0000"}, {"12.5", "12.5000"}, {"0.125", "0.1250"},
-        {"1,2,3", nullptr}, {"12..5", nullptr}, {"dos", nullptr}}},
+       {{"1,234.56", "1234.5600"},
+        {"1,234", "1234.0000"},
+        {"12.5", "12.5000"},
+        {"0.125", "0.1250"},
+        {"1,2,3", nullptr},
+        {"12..5", nullptr},
+        {"dos", nullptr}}},
   };
   for (const auto& i : idiomas) {
     SCOPED_TRACE(i.idioma);

@@ -255,7 +255,6 @@ TEST_F(ListaPrecios, SeAplicaLaVistaPreviaYElPrecioTecleado) {
   EXPECT_DOUBLE_EQ(ColReal(IdProducto(3), "rPrecioU"), 11);  // not ticked
 }
 
-
 // A new price typed in the grid reads as the amount it is in either locale,
 // grouped or not; what the cell shows or edits, typed back, is the same
 // price; a text that is no amount is refused and the row keeps its price.
@@ -269,11 +268,23 @@ TEST_F(ListaPrecios, ElPrecioTecleadoSeLeeComoImporteEnElIdioma) {
     std::vector<Caso> casos;
   } idiomas[] = {
       {"es_AR.UTF-8",
-       {{"1.234,56", 1234.56}, {"1.234", 1234}, {"12,5", 12.5}, {"1,234.56", 1234.56}, {"2.500,00", 2500},
-        {"12,,5", std::nullopt}, {"1.2.3", std::nullopt}, {"no", std::nullopt}}},
+       {{"1.234,56", 1234.56},
+        {"1.234", 1234},
+        {"12,5", 12.5},
+        {"1,234.56", 1234.56},
+        {"2.500,00", 2500},
+        {"12,,5", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"no", std::nullopt}}},
       {"en_US.UTF-8",
-       {{"1,234.56", 1234.56}, {"1,234", 1234}, {"12.5", 12.5}, {"1.234,56", 1234.56}, {"2,500.00", 2500},
-        {"12..5", std::nullopt}, {"1,2,3", std::nullopt}, {"no", std::nullopt}}},
+       {{"1,234.56", 1234.56},
+        {"1,234", 1234},
+        {"12.5", 12.5},
+        {"1.234,56", 1234.56},
+        {"2,500.00", 2500},
+        {"12..5", std::nullopt},
+        {"1,2,3", std::nullopt},
+        {"no", std::nullopt}}},
   };
   auto f = Abrir();
   Previsualizar(*f, {2, 30, 2});  // Fideos 130
