@@ -12,7 +12,10 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <optional>
+#include <vector>
 
+#include "core/uFormatosMoneda.h"
 #include "core/uFormatosNumeros.h"
 #include "stock/CompraPrueba.h"
 #include "stock/screens/uEnlacesStock.h"
@@ -177,6 +180,63 @@ TEST_F(PantallaCompra, LineaNumerosYTotales) {
     Tipear(f.edtProducto, tipeado.c_str());
     QTest::keyClick(f.edtProducto, Qt::Key_Return);
     EXPECT_DOUBLE_EQ(StrToFloatSeguro(f.edtCantidad->text().toStdString(), 0), 2.5);
+  }
+}
+
+// A tax amount typed over in the detail reads as the amount it is in either
+// locale, grouped or not; its edit text typed back unchanged is the same
+// amount; a text that is no amount is refused with its reason, never kept
+// as 0.
+TEST_F(PantallaCompra, ElMontoDeImpuestoTecleadoEnElIdioma) {
+  TfrmNuevaCompra& f = Mostrar();
+  Tipear(f.edtProveedor, "Norte");
+  LineaTipeada(f, "121", "1");
+  ASSERT_EQ(f.Compra.ComprasItems.RecordCount(), 1);
+  TkbmMemTable& impuestos = f.Compra.ImpuestosXCompra;
+  ASSERT_TRUE(impuestos.Locate("__sImpuesto", {TValor::Texto("IVA 21%")}));
+  QAbstractItemModel* m = f.dbgImpuestos->model();
+  const QModelIndex celda = m->index(impuestos.RecNo() - 1, impuestos.IndiceCampo("rMonto"));
+  const auto monto = [&] {
+    EXPECT_TRUE(impuestos.Locate("__sImpuesto", {TValor::Texto("IVA 21%")}));
+    return impuestos.FieldByName("rMonto").AsCurrency();
+  };
+  struct Caso {
+    const char* texto;
+    std::optional<Currency> monto;  // nullopt: refused
+  };
+  const Currency c123456 = Currency::FromRaw(12345600);
+  const struct {
+    const char* idioma;
+    std::vector<Caso> casos;
+  } idiomas[] = {
+      {"es_AR.UTF-8",
+       {{"1.234,56", c123456}, {"1.234", Currency::FromInt(1234)}, {"12,5", Currency::FromRaw(125000)},
+        {"12,,5", std::nullopt}, {"veinte", std::nullopt}}},
+      {"en_US.UTF-8",
+       {{"1,234.56", c123456}, {"1,234", Currency::FromInt(1234)}, {"12.5", Currency::FromRaw(125000)},
+        {"12..5", std::nullopt}, {"veinte", std::nullopt}}},
+  };
+  for (const auto& i : idiomas) {
+    SCOPED_TRACE(i.idioma);
+    LocaleDelPrograma locale(i.idioma);
+    ASSERT_TRUE(locale.Disponible);
+    for (const Caso& c : i.casos) {
+      SCOPED_TRACE(c.texto);
+      ASSERT_TRUE(m->setData(celda, "21", Qt::EditRole));
+      std::string mensaje;
+      if (!c.monto) LeerMensaje(mensaje);
+      EXPECT_EQ(m->setData(celda, c.texto, Qt::EditRole), c.monto.has_value());
+      QTest::qWait(20);
+      EXPECT_EQ(monto(), c.monto.value_or(Currency::FromInt(21)));
+      EXPECT_EQ(mensaje, c.monto ? "" : std::string("El monto del impuesto no es un importe válido: ") + c.texto);
+    }
+    for (const Currency antes : {Currency::FromRaw(12500), c123456, Currency::FromInt(3)}) {
+      SCOPED_TRACE(antes.ToDouble());
+      ASSERT_TRUE(m->setData(celda, QString::fromStdString(FormatearMonedaSinMiles(antes, 4)), Qt::EditRole));
+      ASSERT_EQ(monto(), antes);
+      EXPECT_TRUE(m->setData(celda, m->data(celda, Qt::EditRole), Qt::EditRole));
+      EXPECT_EQ(monto(), antes);
+    }
   }
 }
 

@@ -12,12 +12,14 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "core/globales.h"
 #include "core/uFormatosMoneda.h"
 #include "core/uFormatosNumeros.h"
 #include "data/uDatosVenta.h"
 #include "entities/company/uPermisos.h"
+#include "platform/Exception.h"
 #include "platform/TModeloTabla.h"
 #include "platform/TextoAscii.h"
 #include "ui/uAccionesDialogo.h"
@@ -128,19 +130,43 @@ Qt::ItemFlags TModeloMontos::flags(const QModelIndex& i) const {
   return f;
 }
 
+// The amount edits in the locale's decimal mark, no grouping, so the text
+// read back unchanged is the same amount ("1,25" under es_AR; "1.25"
+// there would read as 125).
+QVariant TModeloMontos::data(const QModelIndex& i, int rol) const {
+  if (rol == Qt::EditRole && i.isValid() && i.row() < t_.RecordCount() && i.column() == t_.IndiceCampo("rMonto")) {
+    const TValor& v = t_.ValorEn(i.row(), i.column());
+    if (v.tipo() == TValor::Tipo::Real || v.tipo() == TValor::Tipo::Entero) {
+      std::string texto = FormatearMonedaSinMiles(
+          v.tipo() == TValor::Tipo::Real ? Currency::FromDouble(v.real()) : Currency::FromInt(v.entero()), 4);
+      const size_t marca = texto.find(SeparadorDecimal());
+      while (marca != std::string::npos && texto.back() == '0') texto.pop_back();
+      if (marca != std::string::npos && texto.size() == marca + 1) texto.pop_back();
+      return Q(texto);
+    }
+  }
+  return TModeloImportes::data(i, rol);
+}
+
 bool TModeloMontos::setData(const QModelIndex& i, const QVariant& valor, int rol) {
   if (rol != Qt::EditRole || i.column() != t_.IndiceCampo("rMonto")) return false;
+  bool hecho = false;
   EjecutarAccion("ImpuestosXCompraBeforePost", [&] {
+    // The amount a person typed or pasted, grouped or not, in either locale
+    // ("1.234,56", "1,234.56"); blank is 0; text that is no amount is
+    // refused with its reason, the row keeps its amount.
+    const std::string texto = RecortarBlancos(S(valor.toString()));
+    const std::optional<Currency> monto = texto.empty() ? std::optional<Currency>(Currency()) : LeerImporte(texto);
+    if (!monto) throw EConvertError("El monto del impuesto no es un importe válido: " + texto);
     t_.SetRecNo(i.row() + 1);
     t_.Edit();
-    const std::string texto = RecortarBlancos(S(valor.toString()));
     // A typed tax amount is one of the invoice's, in cents.
-    t_.FieldByName("rMonto").SetAsCurrency(RedondearMoneda(
-        Currency::FromDouble(texto.empty() ? 0 : StrToFloatSeguro(NormalizarSeparadorDecimal(texto), 0)), 2));
+    t_.FieldByName("rMonto").SetAsCurrency(RedondearMoneda(*monto, 2));
     t_.Post();
+    hecho = true;
     if (despues_) despues_();
   });
-  return true;
+  return hecho;
 }
 
 }  // namespace pantallas_pedidos

@@ -76,6 +76,7 @@ class TModeloMontos : public TModeloImportes {
  public:
   TModeloMontos(TkbmMemTable& t, std::function<void()> despues, QObject* parent);
   Qt::ItemFlags flags(const QModelIndex& i) const override;
+  QVariant data(const QModelIndex& i, int rol = Qt::DisplayRole) const override;
   bool setData(const QModelIndex& i, const QVariant& valor, int rol) override;
 
  private:
