@@ -20,8 +20,8 @@
 #include "stock/CompraPrueba.h"
 #include "stock/screens/uEnlacesStock.h"
 #include "stock/screens/uFormNuevaCompra.h"
-#include "support/LocalePrueba.h"
 #include "support/DialogosPrueba.h"
+#include "support/LocalePrueba.h"
 #include "ui/uDynForm2.h"
 #include "ui/uMessageDlg.h"
 
@@ -210,11 +210,17 @@ TEST_F(PantallaCompra, ElMontoDeImpuestoTecleadoEnElIdioma) {
     std::vector<Caso> casos;
   } idiomas[] = {
       {"es_AR.UTF-8",
-       {{"1.234,56", c123456}, {"1.234", Currency::FromInt(1234)}, {"12,5", Currency::FromRaw(125000)},
-        {"12,,5", std::nullopt}, {"veinte", std::nullopt}}},
+       {{"1.234,56", c123456},
+        {"1.234", Currency::FromInt(1234)},
+        {"12,5", Currency::FromRaw(125000)},
+        {"12,,5", std::nullopt},
+        {"veinte", std::nullopt}}},
       {"en_US.UTF-8",
-       {{"1,234.56", c123456}, {"1,234", Currency::FromInt(1234)}, {"12.5", Currency::FromRaw(125000)},
-        {"12..5", std::nullopt}, {"veinte", std::nullopt}}},
+       {{"1,234.56", c123456},
+        {"1,234", Currency::FromInt(1234)},
+        {"12.5", Currency::FromRaw(125000)},
+        {"12..5", std::nullopt},
+        {"veinte", std::nullopt}}},
   };
   for (const auto& i : idiomas) {
     SCOPED_TRACE(i.idioma);
