@@ -18,6 +18,7 @@
 #include <QTest>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/FilasPrueba.h"
 #include "catalogue/screens/uEnlacesCatalogo.h"
@@ -26,6 +27,7 @@
 #include "core/globales.h"
 #include "core/uArchivoConfiguracion.h"
 #include "core/uContextoPOS.h"
+#include "core/uFormatosNumeros.h"
 #include "data/api/uClienteApi.h"
 #include "data/uConexion.h"
 #include "data/uConsultas.h"
@@ -40,6 +42,7 @@
 #include "platform/TextoAscii.h"
 #include "support/AplicacionPrueba.h"
 #include "support/DialogosPrueba.h"
+#include "support/LocalePrueba.h"
 #include "support/NubePrueba.h"
 #include "support/RegistroPrueba.h"
 #include "support/TiendaNubePrueba.h"
@@ -651,6 +654,54 @@ TEST_F(EditorProductos, LineasSeAgreganYCambianAlInstante) {
   EXPECT_EQ(otra->Lineas->Grillas[teReceta].RecordCount(), 1);
   EXPECT_EQ(otra->Lineas->Grillas[teOpcionales].RecordCount(), 1);
   EXPECT_EQ(ContarOpcionales(kPA7), 1);
+}
+
+// A recipe quantity typed in the grid reads as the amount it is in either
+// locale, grouped or not; the cell's edit text typed back unchanged is the
+// same quantity (0.125 kg stays 0.125); a text that is no amount is refused.
+TEST_F(EditorProductos, CantidadDeLineaTecleadaEnElIdioma) {
+  auto f = Abrir(kPA7);
+  f->edtBuscarLinea[teReceta]->Edit->setText("15");
+  QTest::keyClick(f->edtBuscarLinea[teReceta]->Edit, Qt::Key_Return);
+  TkbmMemTable& g = f->Lineas->Grillas[teReceta];
+  ASSERT_EQ(g.RecordCount(), 1);
+  const std::string id = g.FieldByName("id").AsString();
+  auto* modelo = f->dbgLineas[teReceta]->model();
+  const QModelIndex celda = modelo->index(0, g.IndiceCampo("rCantidad"));
+  const auto guardada = [&] { return Col(id, "printf('%.4f', rCantidad)", "Productosextendido"); };
+  struct Caso {
+    const char* texto;
+    const char* cantidad;  // stored; nullptr: refused
+  };
+  const struct {
+    const char* idioma;
+    std::vector<Caso> casos;
+  } idiomas[] = {
+      {"es_AR.UTF-8",
+       {{"1.234,56", "1234.5600"}, {"1.234", "1234.0000"}, {"0,125", "0.1250"}, {"1.2.3", nullptr}, {"dos", nullptr}}},
+      {"en_US.UTF-8",
+       {{"1,234.56", "1234.5600"}, {"1,234", "1234.0000"}, {"0.125", "0.1250"}, {"1,2,3", nullptr}, {"dos", nullptr}}},
+  };
+  for (const auto& i : idiomas) {
+    SCOPED_TRACE(i.idioma);
+    LocaleDelPrograma locale(i.idioma);
+    ASSERT_TRUE(locale.Disponible);
+    for (const Caso& c : i.casos) {
+      SCOPED_TRACE(c.texto);
+      ASSERT_TRUE(modelo->setData(celda, "7", Qt::EditRole));
+      EXPECT_EQ(modelo->setData(celda, c.texto, Qt::EditRole), c.cantidad != nullptr);
+      EXPECT_EQ(guardada(), c.cantidad != nullptr ? c.cantidad : "7.0000");
+    }
+    for (const char* cantidad : {"0.125", "1234.5", "3"}) {
+      SCOPED_TRACE(cantidad);
+      ASSERT_TRUE(modelo->setData(celda, QString(cantidad).replace('.', QChar(SeparadorDecimal())), Qt::EditRole));
+      const std::string antes = guardada();
+      EXPECT_TRUE(modelo->setData(celda, modelo->data(celda, Qt::EditRole), Qt::EditRole));
+      EXPECT_EQ(guardada(), antes);
+    }
+  }
+  f->bCambios = false;
+  f->close();
 }
 
 TEST_F(EditorProductos, TextoDeBusquedaDeLineas) {

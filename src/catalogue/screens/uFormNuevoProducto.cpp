@@ -21,10 +21,12 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 #include "catalogue/screens/uEnlacesCatalogo.h"
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "core/uFormatosMoneda.h"
 #include "core/uFormatosNumeros.h"
 #include "core/uTablasFijas.h"
 #include "data/uDatosVenta.h"
@@ -73,7 +75,21 @@ class TModeloLineas : public TModeloTabla {
         return t_.ValorEn(i.row(), i.column()).texto() == "T" ? Qt::Checked : Qt::Unchecked;
       if (rol == Qt::DisplayRole) return QVariant();
     }
-    if (campo == "rCantidad" && (rol == Qt::DisplayRole || rol == Qt::EditRole)) {
+    if (campo == "rCantidad" && rol == Qt::EditRole) {
+      // The edit text keeps every decimal in the locale's mark, no grouping,
+      // so typed back unchanged it is the same quantity (0.125 kg is
+      // "0,125", not the "0,13" the cell shows).
+      const TValor& v = t_.ValorEn(i.row(), i.column());
+      std::string s = FormatearMonedaSinMiles(
+          v.tipo() == TValor::Tipo::Entero ? Currency::FromInt(v.entero())
+                                           : Currency::FromDouble(v.tipo() == TValor::Tipo::Real ? v.real() : 0.0),
+          4);
+      const size_t marca = s.find(SeparadorDecimal());
+      while (marca != std::string::npos && s.back() == '0') s.pop_back();
+      if (marca != std::string::npos && s.size() == marca + 1) s.pop_back();
+      return Q(s);
+    }
+    if (campo == "rCantidad" && rol == Qt::DisplayRole) {
       const TValor& v = t_.ValorEn(i.row(), i.column());
       char b[48];
       std::snprintf(b, sizeof b, "%.2f", v.EsNulo() ? 0.0 : v.tipo() == TValor::Tipo::Entero ? double(v.entero()) : v.real());
@@ -86,14 +102,12 @@ class TModeloLineas : public TModeloTabla {
   bool setData(const QModelIndex& i, const QVariant& valor, int rol) override {
     const std::string campo = Campo(i);
     if (campo == "rCantidad" && rol == Qt::EditRole) {
-      std::string texto = S(valor.toString());
-      std::replace(texto.begin(), texto.end(), ',', '.');
-      // Text that is no number is refused (the line keeps its quantity),
-      // never stored as 0.
-      const double cantidad =
-          StrToFloatSeguro(NormalizarSeparadorDecimal(texto), std::numeric_limits<double>::quiet_NaN());
-      if (std::isnan(cantidad)) return false;
-      return Escribir(i.row(), [&] { t_.FieldByName("rCantidad").SetAsFloat(cantidad); });
+      // The amount a person typed or pasted, grouped or not, in either
+      // locale ("1.234,56", "1,234.56"); text that is no amount is refused
+      // (the line keeps its quantity), never stored as 0.
+      const std::optional<Currency> cantidad = LeerImporte(S(valor.toString()));
+      if (!cantidad) return false;
+      return Escribir(i.row(), [&] { t_.FieldByName("rCantidad").SetAsFloat(cantidad->ToDouble()); });
     }
     if (campo == "bActivo" && rol == Qt::CheckStateRole) {
       const bool on = valor.toInt() == Qt::Checked;
