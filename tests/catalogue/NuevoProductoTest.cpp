@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "support/FilasPrueba.h"
 #include "catalogue/screens/uEnlacesCatalogo.h"
 #include "catalogue/screens/uFormNuevoProducto.h"
 #include "catalogue/uNuevoProducto.h"
@@ -42,6 +41,7 @@
 #include "platform/TextoAscii.h"
 #include "support/AplicacionPrueba.h"
 #include "support/DialogosPrueba.h"
+#include "support/FilasPrueba.h"
 #include "support/LocalePrueba.h"
 #include "support/NubePrueba.h"
 #include "support/RegistroPrueba.h"
