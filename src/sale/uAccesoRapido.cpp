@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
@@ -260,14 +261,17 @@ Currency CantidadDesdeEntrada(const std::string& texto, Currency precioLista1, b
   std::string t = Quitar(Quitar(texto, conSimbolo ? simbolo : std::string()), "*");
   t.erase(0, t.find_first_not_of(' '));
   t.erase(t.find_last_not_of(' ') + 1);
+  // What the cashier typed, grouped or not, in either locale ("$1.234,56",
+  // "$1,234.56"); a text that is no amount takes the default.
+  const std::optional<Currency> leido = LeerImporte(t);
   if (conSimbolo || LocalPOS.UsarSubtotalEnCargaRapida) {
     const Currency precio = precioLista1 == Currency() ? Currency::FromInt(1) : precioLista1;
-    const Currency importe = TextoAMoneda(t, precio);
+    const Currency importe = leido.value_or(precio);
     const Currency cantidad = importe / precio;  // four decimals
     if (fraccionado) return cantidad;
     return Currency::FromInt(cantidad.Raw() / Currency::kEscala);
   }
-  return TextoAMoneda(t, Currency::FromInt(1));
+  return leido.value_or(Currency::FromInt(1));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // the panel's browser from the local database, and the panel is let go
 // when the area goes.
 #include <QApplication>
+#include <vector>
 
 #include "core/globales.h"
 #include "data/uConexion.h"
@@ -11,6 +12,7 @@
 #include "sale/screens/uPanelAccesoRapido.h"
 #include "sale/uAccesoRapido.h"
 #include "support/AplicacionPrueba.h"
+#include "support/LocalePrueba.h"
 #include "ui/uControlesRegistrados.h"
 #include "ui/uPanelPersonalizable.h"
 
@@ -96,6 +98,46 @@ TEST_F(PanelVenta, CadaBotonActuaSobreLaVenta) {
   panel->ClickBoton(Boton(10, ""));
   panel->ClickBoton(Boton(11, ""));
   EXPECT_EQ(cobros, (std::vector<std::string>{"Efectivo||", "Cheque||", "Transferencia||"}));
+}
+
+// A product tile pressed with an amount typed in the entry ("$" in front)
+// sells that amount's worth; the amount reads as it is in either locale,
+// grouped or not: "$1.234,56" under es_AR is 1234.56, not 1.2345.
+TEST_F(PanelVenta, ElImporteDeLaEntradaSeLeeEnElIdioma) {
+  struct Caso {
+    const char* entrada;
+    const char* producto;
+    Currency cantidad;
+  };
+  const Currency queso = C("30");  // ffff-0002, weighed; bbbb-0005 is 10 a unit
+  const struct {
+    const char* idioma;
+    std::vector<Caso> casos;
+  } idiomas[] = {
+      {"es_AR.UTF-8",
+       {{"$1.234,56", "ffff-0002", C("1234.56") / queso},
+        {"$1.500", "bbbb-0005", C("150")},
+        {"$12,5", "ffff-0002", C("12.5") / queso},
+        {"2,5", "ffff-0002", C("2.5")}}},
+      {"en_US.UTF-8",
+       {{"$1,234.56", "ffff-0002", C("1234.56") / queso},
+        {"$1,500", "bbbb-0005", C("150")},
+        {"$12.5", "ffff-0002", C("12.5") / queso},
+        {"2.5", "ffff-0002", C("2.5")}}},
+  };
+  for (const auto& i : idiomas) {
+    SCOPED_TRACE(i.idioma);
+    LocaleDelPrograma locale(i.idioma);
+    ASSERT_TRUE(locale.Disponible);
+    for (const Caso& c : i.casos) {
+      SCOPED_TRACE(c.entrada);
+      venta->VaciarRenglones();
+      entrada = c.entrada;
+      panel->ClickBoton(Boton(0, c.producto));
+      ASSERT_EQ(venta->CantidadRenglones(), 1);
+      EXPECT_EQ(Lineas().front().first, c.cantidad);
+    }
+  }
 }
 
 TEST_F(PanelVenta, FamiliaLlenaElNavegadorYElPanelSeSueltaConElArea) {
