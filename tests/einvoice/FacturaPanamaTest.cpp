@@ -28,6 +28,7 @@
 #include "einvoice/uFacturaElectronicaVenta.h"
 #include "platform/TextoAscii.h"
 #include "printing/ImpresionPrueba.h"
+#include "printing/TicketeraPrueba.h"
 #include "printing/uImprimirCobro.h"
 #include "sale/uRengVentas.h"
 #include "support/ProcesoPrueba.h"
@@ -375,30 +376,7 @@ TEST_F(FacturaPanama, ElDocumentoYElTicketSumanEnCentavosLoCobrado) {
   };
   Proveedor p({{200, kAutorizada}});
   Usar(p);
-  // The ticket printer "Ticketera" (ESC/POS, one copy), back to none when
-  // the test ends.
-  struct Ticketera {
-    Ticketera() {
-      EnlacesImpresion.ImpresorasSistema = [i = impresoras] { return i; };
-      LocalPOS.Impresora = "Ticketera";
-      LocalPOS.ProtocoloImpresoraPOS = "ESC/POS";
-      LocalPOS.UsarImpresoraPOS = true;
-      LocalPOS.TipoImpresion = 1;
-      LocalPOS.CantidadDeCopias = 1;
-      LocalPOS.AnchoLineaImpresora = 42;
-    }
-    ~Ticketera() {
-      TThread::EsperarLiberados();
-      EnlacesImpresion = {};
-      LocalPOS.Impresora.clear();
-      LocalPOS.ProtocoloImpresoraPOS.clear();
-      LocalPOS.UsarImpresoraPOS = false;
-      LocalPOS.TipoImpresion = 0;
-      LocalPOS.AnchoLineaImpresora = 0;
-    }
-    std::shared_ptr<ImpresorasFalsas> impresoras =
-        std::make_shared<ImpresorasFalsas>(std::set<std::string>{"Ticketera"});
-  } ticketera;
+  Ticketera ticketera;
   const auto impresoras = ticketera.impresoras;
   const auto importe = [](const json& v) { return Currency::FromDouble(std::stod(v.get<std::string>())); };
   const std::map<std::string, std::string> tasas{{"01", "7"}, {"02", "10"}, {"03", "15"}};

@@ -24,6 +24,7 @@
 #include "einvoice/uSoapLector.h"
 #include "platform/TextoAscii.h"
 #include "printing/ImpresionPrueba.h"
+#include "printing/TicketeraPrueba.h"
 #include "printing/uImprimirCobro.h"
 #include "printing/uImprimirComprobante.h"
 #include "printing/uReporte.h"
@@ -50,43 +51,6 @@ struct LineaVenta {
 };
 
 std::string Dos(Currency c) { return MonedaATextoPunto(c, 2); }
-
-// The point of sale's ticket printer "Ticketera" (ESC/POS, one copy, the
-// printer's own QR command) and the print step the shell installs after a
-// sale is saved; all of it back to nothing when it goes.
-struct Ticketera {
-  Ticketera() {
-    EnlacesImpresion.ImpresorasSistema = [i = impresoras] { return i; };
-    LocalPOS.Impresora = "Ticketera";
-    LocalPOS.ProtocoloImpresoraPOS = "ESC/POS";
-    LocalPOS.UsarImpresoraPOS = true;
-    LocalPOS.TipoImpresion = 1;
-    LocalPOS.CantidadDeCopias = 1;
-    LocalPOS.ImprimirBarCode = 1;
-    LocalPOS.AnchoLineaImpresora = 42;
-    EnlacesCobro.ImprimirDespuesDeGuardar = ImprimirDespuesDeGuardar;
-  }
-  ~Ticketera() {
-    TThread::EsperarLiberados();
-    EnlacesImpresion = {};
-    EnlacesCobro.ImprimirDespuesDeGuardar = nullptr;
-    LocalPOS.Impresora.clear();
-    LocalPOS.ProtocoloImpresoraPOS.clear();
-    LocalPOS.UsarImpresoraPOS = false;
-    LocalPOS.TipoImpresion = 0;
-    LocalPOS.ImprimirBarCode = 0;
-    LocalPOS.AnchoLineaImpresora = 0;
-  }
-  // The text lines of every ticket printed, in order.
-  std::vector<std::string> Lineas() const {
-    TThread::EsperarLiberados();
-    std::vector<std::string> r;
-    for (const auto& t : impresoras->Trabajos())
-      for (const std::string& l : DecodificarTicket(Unir(t.elementos)).Textos()) r.push_back(l);
-    return r;
-  }
-  std::shared_ptr<ImpresorasFalsas> impresoras = std::make_shared<ImpresorasFalsas>(std::set<std::string>{"Ticketera"});
-};
 
 class ImportesFacturaVenta : public FacturaElectronicaVenta {
  protected:
