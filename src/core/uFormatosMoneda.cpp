@@ -226,7 +226,11 @@ std::optional<Currency> LeerImporte(const std::string& texto) {
   int64_t fraccion = 0;
   if (decimal) {
     const std::string_view d = s.substr(finEntero + 1);
-    if (d.size() > 4 || (d.empty() && finEntero == 0)) return std::nullopt;
+    if (d.empty() && finEntero == 0) return std::nullopt;
+    // Past the fourth decimal only zeros (a company showing six decimals
+    // writes "2,500000"): an amount holds four.
+    for (size_t i = 4; i < d.size(); ++i)
+      if (d[i] != '0') return std::nullopt;
     for (size_t i = 0; i < 4; ++i) {
       if (i < d.size() && !EsDigito(d[i])) return std::nullopt;
       fraccion = fraccion * 10 + (i < d.size() ? d[i] - '0' : 0);

@@ -57,7 +57,8 @@ Currency LeerMonedaConMiles(const std::string& texto, Currency porDefecto);
 // "1,234.56" are both 1234.56 in every locale); a mark that repeats groups
 // thousands; a single mark is the decimal one, except the locale's G before
 // exactly three digits ("1.234" under es_AR is 1234). Groups must be of
-// three digits, decimals at most four. Empty, other characters ("1e3"),
+// three digits, decimals at most four (zeros past them, as a company that
+// shows more decimals writes its amounts, are read). Empty, other characters ("1e3"),
 // misplaced groups or amounts that do not fit give nullopt.
 std::optional<Currency> LeerImporte(const std::string& texto);
 

@@ -253,6 +253,7 @@ TEST_F(FormatosMoneda, LeerImporteRechazaLoQueNoEsUnImporte) {
       {"-", -1, -1},                    {"1.2345,6", -1, -1},              {"1,,000", -1, -1},
       {"1.234,5,6", -1, -1},            {"0,00001", -1, -1},               {"99999999999999999999", -1, -1},
       {"12 34", -1, -1},                {".", -1, -1},                     {"1.000.00", -1, -1},
+      {"2,500000", 25000, 25000},       {"2,50001", -1, -1},
   };
   for (const bool argentina : {true, false}) {
     argentina ? Argentina() : Punto();
@@ -264,10 +265,15 @@ TEST_F(FormatosMoneda, LeerImporteRechazaLoQueNoEsUnImporte) {
       else
         EXPECT_EQ(leido.value_or(Raw(-777)).Raw(), esperado) << c.texto << (argentina ? " (es_AR)" : " (en)");
     }
-    // What the screens write reads back as itself.
+    // What the screens write reads back as itself, also for a company that
+    // shows more decimals than an amount holds (zeros past the fourth).
+    for (const int decimales : {2, 6}) {
+      LocalPOS.iCantidadDecimales = decimales;
+      for (const int64_t raw : {int64_t{0}, int64_t{12345600}, int64_t{-99999900}, int64_t{12345678912345}})
+        EXPECT_EQ(LeerImporte(FormatearMoneda(Raw(raw))).value_or(Raw(-777)), RedondearMoneda(Raw(raw), decimales))
+            << decimales;
+    }
     LocalPOS.iCantidadDecimales = 2;
-    for (const int64_t raw : {int64_t{0}, int64_t{12345600}, int64_t{-99999900}, int64_t{12345678912345}})
-      EXPECT_EQ(LeerImporte(FormatearMoneda(Raw(raw))).value_or(Raw(-777)), RedondearMoneda(Raw(raw), 2));
   }
 }
 
