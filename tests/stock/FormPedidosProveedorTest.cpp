@@ -3,7 +3,9 @@
 // and saved through its fields, the quantity field's number entry, the
 // missing supplier; the reception list's delayed search, and a purchase
 // received through its screen.
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -18,6 +20,7 @@
 #include "stock/screens/uFormPedidoXProveedor.h"
 #include "stock/screens/uFormRecepcionDeStock.h"
 #include "support/DialogosPrueba.h"
+#include "support/LocalePrueba.h"
 #include "support/TestUtil.h"
 #include "ui/uKestrovaLiteEdits.h"
 #include "ui/uMessageDlg.h"
@@ -91,6 +94,40 @@ TEST_F(FormPedido, UnPedidoTipeadoYGrabado) {
   f.actGrabar->trigger();
   EXPECT_EQ(faltan, "Verifique los datos ingresados\n- Proveedor\n- Al menos una linea de compra\n");
   EXPECT_EQ(CompraPrueba::Cuantos("PedidosXProveedor"), 1);
+  f.close();
+}
+
+// A price pasted into the line (from a supplier's list or a spreadsheet)
+// is the same money in either locale, whichever of the two forms it comes
+// in.
+TEST_F(FormPedido, UnPrecioPegadoEsElMismoEnAmbosLocales) {
+  TfrmPedidoXProveedor f;
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  f.edtProveedor->setFocus();
+  QTest::keyClicks(f.edtProveedor, "Distribuidora");
+  for (const char* nombre : {"es_AR.UTF-8", "en_US.UTF-8"}) {
+    LocaleDelPrograma locale(nombre);
+    ASSERT_TRUE(locale.Disponible) << nombre;
+    for (const char* pegado : {"1234.56", "1.234,56", "1,234.56", "1234,56"}) {
+      SCOPED_TRACE(std::string(nombre) + " " + pegado);
+      f.edtProducto->setFocus();
+      f.edtProducto->clear();
+      QTest::keyClicks(f.edtProducto, "121");
+      f.edtCantidad->setFocus();
+      f.edtCantidad->setText("1");
+      QApplication::clipboard()->setText(pegado);
+      f.edtPrecio->clear();
+      f.edtPrecio->paste();
+      ASSERT_EQ(f.edtPrecio->text().toStdString(), pegado);
+      f.actAgregarItem->trigger();
+      TkbmMemTable& lineas = f.Pedido.DetallePedidosXProveedor;
+      ASSERT_EQ(lineas.RecordCount(), 1);
+      EXPECT_EQ(lineas.FieldByName("rPrecioNeto").AsCurrency(), Currency::FromDouble(1234.56));
+      f.actEliminarItem->trigger();
+      ASSERT_EQ(lineas.RecordCount(), 0);
+    }
+  }
   f.close();
 }
 

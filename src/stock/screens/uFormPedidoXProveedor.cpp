@@ -40,6 +40,10 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 // A typed number: the one '.' or ',' is the decimal separator.
 double NumeroTipeado(const QLineEdit* e) { return StrToFloatSeguro(NormalizarSeparadorDecimal(S(e->text())), 0); }
+// A price typed or pasted (from a supplier's list or a spreadsheet): either
+// form of the marks is the same money in any locale ("1.234,56" and
+// "1,234.56" are 1234.56); what is no amount counts 0.
+Currency PrecioTipeado(const QLineEdit* e) { return LeerImporte(S(e->text())).value_or(Currency()); }
 
 }  // namespace
 
@@ -271,7 +275,7 @@ void TfrmPedidoXProveedor::edtProductoExit() {
 }
 
 void TfrmPedidoXProveedor::edtPrecioExit() {
-  const double total = NumeroTipeado(edtPrecio) * NumeroTipeado(edtCantidad);
+  const double total = PrecioTipeado(edtPrecio).ToDouble() * NumeroTipeado(edtCantidad);
   edtSubTotal->setText(Q(FormatearMoneda(Currency::FromDouble(total))));
 }
 
@@ -280,7 +284,7 @@ void TfrmPedidoXProveedor::edtPrecioExit() {
 
 void TfrmPedidoXProveedor::actAgregarItemExecute() {
   if (!AgregarLinea(
-          [this] { Pedido.AgregarItem(NumeroTipeado(edtCantidad), Currency::FromDouble(NumeroTipeado(edtPrecio))); }))
+          [this] { Pedido.AgregarItem(NumeroTipeado(edtCantidad), PrecioTipeado(edtPrecio)); }))
     return;
   LimpiarLinea();
   MostrarTotales();
