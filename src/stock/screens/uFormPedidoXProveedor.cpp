@@ -283,9 +283,7 @@ void TfrmPedidoXProveedor::edtPrecioExit() {
 // Lines.
 
 void TfrmPedidoXProveedor::actAgregarItemExecute() {
-  if (!AgregarLinea(
-          [this] { Pedido.AgregarItem(NumeroTipeado(edtCantidad), PrecioTipeado(edtPrecio)); }))
-    return;
+  if (!AgregarLinea([this] { Pedido.AgregarItem(NumeroTipeado(edtCantidad), PrecioTipeado(edtPrecio)); })) return;
   LimpiarLinea();
   MostrarTotales();
 }
