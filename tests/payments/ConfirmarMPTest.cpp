@@ -266,8 +266,62 @@ TEST_F(ConfirmarMP, UnaRespuestaQueLlegaTrasCerrarNoTocaElDialogo) {
   EXPECT_EQ(despues(), 0u);
   EXPECT_TRUE(d->lblConexion->text() == "Intermitente");
   d.reset();
-  EXPECT_EQ(Sondeos(), 1u);
+  // The worker's poll, and the one read after the cancel.
+  EXPECT_EQ(Sondeos(), 2u);
   EXPECT_EQ(display.back(), "MP Cancelar");
+}
+
+// The customer pays the QR as the cashier cancels: the worker's poll is in
+// flight (nothing paid yet) and answers after the dialog closed, and the
+// order read after the deletion is closed and paid. Whether the cashier
+// presses Esc or closes the window, the payment is logged with its id and
+// shown, and the collection gets no payment from it.
+TEST_F(ConfirmarMP, UnPagoHechoAlCancelarSeAvisaAlCajero) {
+  TSolicitudPago s;
+  s.Proveedor = TProveedorPago::MercadoPagoQR;
+  s.Importe = Currency::FromInt(1000);
+  s.Etiqueta = "$1,000.00";
+  struct Caso {
+    const char* como;
+    std::function<void(TfrmConfirmarMP&)> cancelar;
+  } casos[] = {
+      {"Esc", [](TfrmConfirmarMP& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+      {"cerrar la ventana", [](TfrmConfirmarMP& d) { d.close(); }},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.como);
+    mp_->Reiniciar();
+    mp_->Guion("GET", "/merchant_orders",
+               {R::Respuesta(200, Orden("opened", "", 0), 1), R::Respuesta(200, Orden("closed", "accredited", 1000))});
+    std::string aviso, titulo;
+    // The message box is watched by this case alone: when none opens,
+    // nothing is left waiting for the next one.
+    QTimer vigia;
+    vigia.setInterval(5);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+      auto* m = qobject_cast<Tfrmmessagedlg*>(QApplication::activeModalWidget());
+      if (m == nullptr || !m->isVisible()) return;
+      vigia.stop();
+      titulo = m->windowTitle().toStdString();
+      aviso = m->Label1->text().toStdString();
+      m->done(1);
+    });
+    AlAbrirseDialogoDe<TfrmConfirmarMP>([&](TfrmConfirmarMP& d) {
+      ASSERT_TRUE(Hasta([&] { return Sondeos() >= 1; }));
+      vigia.start();
+      k.cancelar(d);
+    });
+    const TRespuestaPago r = ProveedoresPagoSistema().Confirmar(s);
+    EXPECT_EQ(r.Resultado, 2);
+    EXPECT_TRUE(r.Id.empty());
+    EXPECT_FALSE(r.ConTarjeta);
+    EXPECT_EQ(aviso, TextoPagoQRTrasCancelar(Currency::FromInt(1000), "5566"))
+        << "the payment made as the cashier cancelled was dropped";
+    EXPECT_EQ(titulo, "Mercado Pago QR");
+    EXPECT_TRUE(AlgunaLineaCon("(pago 5566)"));
+    EXPECT_EQ(mp_->Peticiones("DELETE", "/mpmobile/instore/qr/777/pv12").size(), 1u);
+    EXPECT_EQ(Sondeos(), 2u);
+  }
 }
 
 TEST_F(ConfirmarMP, ElProveedorDevuelveElPagoManualYElAprobado) {

@@ -15,6 +15,7 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "core/uFormatosMoneda.h"
 #include "entities/company/uOperadores.h"
 #include "payments/uEnlacesPagos.h"
 #include "platform/TextoAscii.h"
@@ -107,6 +108,32 @@ void TfrmConfirmarMP::BorrarOrden() {
   ordenBorrada_ = true;
   const std::string estado = mp_->BorrarOrdenQR(PuntoDeVenta());
   LogDebug("Mercado Pago QR: orden borrada, estado '" + estado + "'");
+  AvisarPagoTrasCancelar();
+}
+
+void TfrmConfirmarMP::AvisarPagoTrasCancelar() {
+  // The customer may have paid just before the order was deleted, and the
+  // worker, stopped, reports nothing more: the merchant order of this
+  // opening's reference is read once, with a client of its own (the worker
+  // may still be using the dialog's).
+  const std::string referencia = hilo_ ? hilo_->Referencia() : std::string();
+  if (referencia.empty()) return;
+  tMercadoPago mp(false);
+  TPaymentStatus estado;
+  Currency pagado;
+  std::string idPago;
+  TResultMediosDePago resultado;
+  mp.ObtenerOrdenComercial(estado, referencia, pagado, idPago, resultado);
+  if (estado.status != "closed" || idPago.empty()) return;
+  const std::string texto = TextoPagoQRTrasCancelar(pagado, idPago);
+  LogError("Mercado Pago QR: " + texto + " (referencia " + referencia + ")");
+  MessageDlg("Mercado Pago QR", texto, mtWarning, mbOK);
+}
+
+std::string TextoPagoQRTrasCancelar(Currency pagado, const std::string& idPago) {
+  return "El cliente pagó con QR $ " + FormatearMonedaConMiles(pagado, 2) + " (pago " + idPago +
+         ") después de cancelarlo: no quedó registrado en la venta. Devuélvalo desde Mercado Pago antes de volver a "
+         "cobrarlo.";
 }
 
 void TfrmConfirmarMP::done(int resultado) {

@@ -7,8 +7,10 @@
 //
 // Without the account's credentials it shows the configuration text and
 // starts nothing; Esc closes it with 2. Esc (or the footer's "Cancelar")
-// stops the worker, deletes the published order and closes with 2; closing
-// the window otherwise does the same. After 20 s, with
+// stops the worker, deletes the published order, reads its merchant order
+// once more and closes with 2; closing the window otherwise does the same.
+// A payment made just before the order was deleted is logged with its id
+// and shown to the cashier, never taken as this payment nor refunded. After 20 s, with
 // "/PermitirPagoManualMP" on, the footer offers "Confirmar": the operation
 // code typed (or "MANUAL") becomes the payment id of a line whose state is
 // "MANUAL"; when the company asks for a supervisor code, that comes first.
@@ -29,6 +31,9 @@
 #include "payments/uMercadoPago.h"
 
 class QAction;
+
+// The text of a QR payment made after the cashier cancelled it.
+std::string TextoPagoQRTrasCancelar(Currency pagado, const std::string& idPago);
 
 class TfrmConfirmarMP : public TfrmMarcoConfirmarMP, public IVistaConfirmarMP {
   Q_OBJECT
@@ -76,8 +81,10 @@ class TfrmConfirmarMP : public TfrmMarcoConfirmarMP, public IVistaConfirmarMP {
 
  private:
   void Detener();
-  // Deletes the published order once per opening (when there is a token).
+  // Deletes the published order once per opening (when there is a token),
+  // then tells of a payment it still finds.
   void BorrarOrden();
+  void AvisarPagoTrasCancelar();
 
   std::unique_ptr<tMercadoPago> mp_;
   std::atomic<bool> cerrando_{false};
