@@ -139,6 +139,32 @@ TEST_F(ConfirmarMP, ElMontoPagadoApruebaSoloAMenosDeUnPeso) {
   }
 }
 
+// A closed order of another amount was shown as such and the dialog
+// stayed; the cashier then cancels. The order Mercado Pago still answers
+// closed is that same payment, told already, not one made after the cancel.
+TEST_F(ConfirmarMP, UnPagoDeOtroMontoYaMostradoNoSeAvisaOtraVezAlCancelar) {
+  const ordered_json cerrada = R::Respuesta(200, Orden("closed", "accredited", 1001));
+  mp_->Guion("GET", "/merchant_orders", {cerrada, cerrada});
+  // Every message box is kept and closed at once, so an unexpected one
+  // never holds the test up.
+  std::vector<std::string> avisos;
+  QTimer vigia;
+  vigia.setInterval(5);
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    auto* m = qobject_cast<Tfrmmessagedlg*>(QApplication::activeModalWidget());
+    if (m == nullptr || !m->isVisible()) return;
+    avisos.push_back(m->Label1->text().toStdString());
+    m->done(1);
+  });
+  vigia.start();
+  auto d = Abrir(1000);
+  ASSERT_TRUE(Hasta([&] { return !avisos.empty() && !d->TrabajoEnCurso(); }));
+  QTest::keyClick(d.get(), Qt::Key_Escape);
+  ASSERT_TRUE(Cerrado(*d));
+  EXPECT_EQ(d->result(), 2);
+  EXPECT_EQ(avisos, (std::vector<std::string>{TextoMontoDiferente(Currency::FromInt(1000), Currency::FromInt(1001))}));
+}
+
 TEST_F(ConfirmarMP, UnaOrdenRechazadaDiceLaCausaYSigueConsultando) {
   struct Caso {
     bool conImagen;

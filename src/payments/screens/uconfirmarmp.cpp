@@ -115,9 +115,10 @@ void TfrmConfirmarMP::AvisarPagoTrasCancelar() {
   // The customer may have paid just before the order was deleted, and the
   // worker, stopped, reports nothing more: the merchant order of this
   // opening's reference is read once, with a client of its own (the worker
-  // may still be using the dialog's).
+  // may still be using the dialog's). A closed order already on screen
+  // (another amount paid) was told then, as such.
   const std::string referencia = hilo_ ? hilo_->Referencia() : std::string();
-  if (referencia.empty()) return;
+  if (referencia.empty() || Estado == "closed") return;
   tMercadoPago mp(false);
   TPaymentStatus estado;
   Currency pagado;
