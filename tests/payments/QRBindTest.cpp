@@ -1,13 +1,17 @@
 // The bank QR ("Bind (QR)") against the bank stand-in: the client's
 // headers, bodies and notification rules, the dialog offscreen (the
 // configuration notice, the static-QR retries, the code on screen, the
-// credited amount, the time limit, Esc, the manual confirmation) and the
-// chargeback of a credit note through the provider object.
+// credited amount, the time limit, Esc, a credit that comes as the cashier
+// cancels, the manual confirmation) and the chargeback of a credit note
+// through the provider object.
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTimer>
 
 #include <regex>
+#include <utility>
+#include <vector>
 
 #include "payments/ProveedorPagoPrueba.h"
 #include "payments/screens/uProveedoresPagoSistema.h"
@@ -70,6 +74,27 @@ class QRBind : public ProveedorPagoPrueba {
     ordered_json t = {{"identificadorOrdenVenta", "TRX-778"}, {"estadoTransaccion", estado}, {"importeBruto", importe}};
     if (!idQR.is_null()) t["idOrdenVentaQr"] = idQR;
     return ordered_json::array({{{"mensaje", {{"transaccion", t}}}}});
+  }
+  // Every message box that opens while it lives is kept (title, text) and
+  // closed at once, so a box a case does not expect never holds it up.
+  struct Avisos {
+    std::vector<std::pair<std::string, std::string>> vistos;
+    QTimer vigia;
+    Avisos() {
+      vigia.setInterval(5);
+      QObject::connect(&vigia, &QTimer::timeout, [this] {
+        auto* m = qobject_cast<Tfrmmessagedlg*>(QApplication::activeModalWidget());
+        if (m == nullptr || !m->isVisible()) return;
+        vistos.emplace_back(m->windowTitle().toStdString(), m->Label1->text().toStdString());
+        m->done(1);
+      });
+      vigia.start();
+    }
+  };
+  size_t LineasCon(const std::string& texto) {
+    size_t n = 0;
+    for (const auto& l : Lineas()) n += l.find(texto) != std::string::npos;
+    return n;
   }
   std::unique_ptr<TfrmConfirmarQRBind> Abrir(double importe) {
     auto d = std::make_unique<TfrmConfirmarQRBind>();
@@ -235,13 +260,8 @@ TEST_F(QRBind, ElMontoAcreditadoApruebaSoloAMenosDeUnPeso) {
                       {R::Respuesta(200, Notificacion("acreditado", 1000, "1")), R::Respuesta(204),
                        R::Respuesta(200, Notificacion("acreditado", k.acreditado))});
     Banco();
-    std::string titulo, aviso;
-    if (k.resultado == 0)
-      AlAbrirseDialogo([&](QDialog& m) {
-        titulo = m.windowTitle().toStdString();
-        if (auto* c = qobject_cast<Tfrmmessagedlg*>(&m)) aviso = c->Label1->text().toStdString();
-        m.done(1);
-      });
+    // Every box is closed, also one the cancel below would open by mistake.
+    Avisos avisos;
     auto d = Abrir(1000);
     if (k.resultado == 1) {
       ASSERT_TRUE(Cerrado(*d));
@@ -251,7 +271,8 @@ TEST_F(QRBind, ElMontoAcreditadoApruebaSoloAMenosDeUnPeso) {
       EXPECT_EQ(d->Aprobado, Currency::FromDouble(k.acreditado));
       continue;
     }
-    ASSERT_TRUE(Hasta([&] { return !aviso.empty(); }));
+    ASSERT_TRUE(Hasta([&] { return !avisos.vistos.empty(); }));
+    const auto [titulo, aviso] = avisos.vistos.front();
     EXPECT_EQ(titulo, "Advertencia");
     EXPECT_EQ(aviso,
               "Error con el Pago: el monto aprobado es diferente al monto que se solicito el pago.\nEl monto solicitado "
@@ -301,6 +322,94 @@ TEST_F(QRBind, UnRechazoSeMuestraYSeSigueConsultando) {
   EXPECT_EQ(visto, "El Pago fue rechazado. (rechazado). Estamos esperando que el cliente intente con otra tarjeta.");
   EXPECT_EQ(d->result(), 1);
   EXPECT_EQ(d->Estado, "acreditado");
+}
+
+// The customer pays the QR as the cashier cancels. The credit comes in the
+// worker's query still on its way when the cancel stops it (a notification
+// read once may not come again), or the worker was waiting between queries
+// and only the bank knows it: either way, by Esc or by closing the window, it
+// is logged with its identifier and shown, the collection gets no payment
+// from it and nothing is charged back. A cancel with nothing credited (no
+// notification, a rejection, another order's credit) tells nothing, nor
+// does one after a credit of another amount was already shown.
+TEST_F(QRBind, UnPagoAcreditadoAlCancelarSeAvisaAlCajero) {
+  const ordered_json nada = R::Respuesta(204);
+  const ordered_json tarde = R::Respuesta(200, Notificacion("acreditado", 1000), false, 1.0);
+  const ordered_json acreditado = R::Respuesta(200, Notificacion("acreditado", 1000));
+  const std::string credito = TextoPagoQRBindTrasCancelar(Currency::FromInt(1000), "TRX-778");
+  const std::string otroMonto = TextoMontoDiferente(Currency::FromInt(1000), Currency::FromDouble(998.90));
+  struct Caso {
+    const char* nombre;
+    std::vector<ordered_json> notificaciones;  // the bank's answers, in turn
+    int32_t antesDeConsultar;                  // ms until the worker's first query
+    size_t consultas;                          // the cancel comes once this many went out
+    bool finDelTrabajo;                        // ... and the worker has ended
+    bool cerrarVentana;
+    std::vector<std::string> avisos;  // the boxes the cashier sees
+  } casos[] = {
+      {"en la consulta en curso, Esc", {nada, tarde}, 30, 2, false, false, {credito}},
+      {"en la consulta en curso, cerrar la ventana", {nada, tarde}, 30, 2, false, true, {credito}},
+      {"entre consultas, Esc", {acreditado}, 60000, 0, false, false, {credito}},
+      {"entre consultas, cerrar la ventana", {acreditado}, 60000, 0, false, true, {credito}},
+      {"tras un rechazo en curso",
+       {nada, R::Respuesta(200, Notificacion("rechazado", 1000), false, 1.0), acreditado},
+       30,
+       2,
+       false,
+       false,
+       {credito}},
+      {"sin notificación", {}, 60000, 0, false, false, {}},
+      {"rechazado", {R::Respuesta(200, Notificacion("rechazado", 1000))}, 60000, 0, false, true, {}},
+      {"de otra orden", {R::Respuesta(200, Notificacion("acreditado", 1000, "9999"))}, 60000, 0, false, false, {}},
+      {"otro monto ya en pantalla",
+       {R::Respuesta(200, Notificacion("acreditado", 998.90))},
+       30,
+       1,
+       true,
+       false,
+       {otroMonto}},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nombre);
+    proveedor_->Reiniciar();
+    if (!k.notificaciones.empty()) proveedor_->Guion("PATCH", kRutaNotif, k.notificaciones);
+    Banco();
+    TiemposQRBind.AntesDeConsultar = k.antesDeConsultar;
+    const std::string registro = "QR Bind: " + credito + " (orden 4455)";
+    const size_t lineas = LineasCon(registro);
+    Avisos avisos;
+    TSolicitudPago s;
+    s.Proveedor = TProveedorPago::QRBind;
+    s.Importe = Currency::FromInt(1000);
+    s.Etiqueta = "$1,000.00";
+    AlAbrirseDialogoDe<TfrmConfirmarQRBind>([&](TfrmConfirmarQRBind& d) {
+      ASSERT_TRUE(Hasta([&] { return d.pnlBarCode->isVisible() || !avisos.vistos.empty(); }));
+      ASSERT_TRUE(Hasta([&] { return proveedor_->Peticiones("PATCH", kRutaNotif).size() >= k.consultas; }));
+      if (k.finDelTrabajo) {
+        ASSERT_TRUE(Hasta([&] { return !d.TrabajoEnCurso(); }));
+      }
+      if (k.cerrarVentana)
+        d.close();
+      else
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    const TRespuestaPago r = ProveedoresPagoSistema().Confirmar(s);
+    EXPECT_EQ(r.Resultado, 2);
+    EXPECT_TRUE(r.Id.empty());
+    EXPECT_FALSE(r.ConTarjeta);
+    std::vector<std::string> textos;
+    for (const auto& [titulo, texto] : avisos.vistos) {
+      textos.push_back(texto);
+      if (texto == credito) {
+        EXPECT_EQ(titulo, "Bind (QR)");
+      }
+    }
+    EXPECT_EQ(textos, k.avisos) << "a credit made as the cashier cancelled was dropped, or one not made was told";
+    const bool avisado = k.avisos == std::vector<std::string>{credito};
+    EXPECT_EQ(LineasCon(registro) > lineas, avisado);
+    EXPECT_EQ(proveedor_->Peticiones("DELETE", kRutaBaja).size(), 1u);
+    EXPECT_TRUE(proveedor_->Peticiones("POST", kRutaContracargo).empty());
+  }
 }
 
 TEST_F(QRBind, LaConfirmacionManualSigueLaReglaDeMercadoPago) {

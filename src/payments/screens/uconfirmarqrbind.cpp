@@ -83,7 +83,35 @@ void TfrmConfirmarQRBind::Detener() {
 void TfrmConfirmarQRBind::BorrarOrden() {
   if (bind_->codigoCaja.empty() || !hilo_) return;
   const int64_t id = hilo_->TomarOrden();
-  if (id >= 0) bind_->darDeBajaOrdenDeVenta(id);
+  if (id < 0) return;
+  bind_->darDeBajaOrdenDeVenta(id);
+  AvisarPagoTrasCancelar(id);
+}
+
+void TfrmConfirmarQRBind::AvisarPagoTrasCancelar(int64_t idOrden) {
+  // The customer may have paid just before the order was deleted, and the
+  // worker, stopped, hands nothing more to the dialog: its last reading is
+  // taken once it has ended (a query in flight keeps its answer), else the
+  // order's notifications are read once, with a client of its own. A credit
+  // already on screen (another amount) was told then.
+  if (Estado == "acreditado") return;
+  hilo_->TerminarYEsperar();
+  std::string identificador = hilo_->Identificador;
+  Currency acreditado = hilo_->Aprobado;
+  if (hilo_->Estado != "acreditado") {
+    TQRBind bind(bind_->codigoCaja, bind_->codigoComercio);
+    if (!bind.consultarNotificacionesDeVenta(idOrden) || bind.estado != "acreditado") return;
+    identificador = bind.identificador;
+    acreditado = bind.monto;
+  }
+  const std::string texto = TextoPagoQRBindTrasCancelar(acreditado, identificador);
+  LogError("QR Bind: " + texto + " (orden " + std::to_string(idOrden) + ")");
+  MessageDlg("Bind (QR)", texto, mtWarning, mbOK);
+}
+
+std::string TextoPagoQRBindTrasCancelar(Currency acreditado, const std::string& identificador) {
+  return "El cliente pagó con QR Bind $ " + FormatearMonedaConMiles(acreditado, 2) + " (operación " + identificador +
+         ") después de cancelarlo: no quedó registrado en la venta. Devuélvalo desde Bind antes de volver a cobrarlo.";
 }
 
 void TfrmConfirmarQRBind::done(int resultado) {

@@ -10,7 +10,9 @@
 // Without the cash-register code it shows the configuration notice and the
 // link to the company's configuration page, and sends nothing. Esc (or the
 // footer's "Cancelar", or closing the window) stops the worker, deletes the
-// order at the bank and closes with 2. After 20 s, with
+// order at the bank, reads its notifications once more and closes with 2: a
+// credit that came just then is logged with its identifier and shown to the
+// cashier, never taken as this payment nor charged back. After 20 s, with
 // "/PermitirPagoManualMP" on, the footer offers "Confirmar": after the
 // supervisor code where the company asks for it, the dialog closes with 1,
 // the reference "MANUAL" and the state "MANUAL".
@@ -27,6 +29,9 @@
 #include "payments/screens/uMarcoConfirmarMP.h"
 #include "payments/uqrbind.h"
 #include "payments/uqrbindthread.h"
+
+// The text of a bank-QR payment credited after the cashier cancelled it.
+std::string TextoPagoQRBindTrasCancelar(Currency acreditado, const std::string& identificador);
 
 class TfrmConfirmarQRBind : public TfrmMarcoConfirmarMP, public IVistaQRBind {
   Q_OBJECT
@@ -66,7 +71,10 @@ class TfrmConfirmarQRBind : public TfrmMarcoConfirmarMP, public IVistaQRBind {
 
  private:
   void Detener();
+  // Deletes the order once (when there is one), then tells of a credit it
+  // still finds.
   void BorrarOrden();
+  void AvisarPagoTrasCancelar(int64_t idOrden);
 
   std::unique_ptr<TQRBind> bind_;
   std::atomic<bool> cerrando_{false};
