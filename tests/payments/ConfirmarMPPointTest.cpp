@@ -28,6 +28,7 @@
 #include "platform/Json.h"
 #include "sale/uTarjetas.h"
 #include "support/AplicacionPrueba.h"
+#include "support/AvisosPrueba.h"
 #include "support/DialogosPrueba.h"
 #include "support/RegistroPrueba.h"
 #include "support/TestUtil.h"
@@ -207,28 +208,17 @@ TEST_F(DialogosMP, PointUnPagoAprobadoAlCancelarSeAvisaAlCajero) {
   auto cobro = Cobro(config, 1000);
   mp_->Guion("GET", "/v1/payments/search",
              {R::Respuesta(200, {{"paging", {{"total", 0}}}, {"results", ordered_json::array()}}, 1)});
-  std::string aviso;
-  // The message box is watched by this test alone: when none opens, nothing
-  // of the test is left waiting for the next one.
-  QTimer vigia;
-  vigia.setInterval(5);
-  QObject::connect(&vigia, &QTimer::timeout, [&] {
-    auto* m = qobject_cast<Tfrmmessagedlg*>(QApplication::activeModalWidget());
-    if (m == nullptr || !m->isVisible()) return;
-    vigia.stop();
-    aviso = m->Label1->text().toStdString();
-    m->done(1);
-  });
+  AvisosPrueba cajas(false);
   AlAbrirseDialogoDe<TfrmConfirmarMPPoint>([&](TfrmConfirmarMPPoint& d) {
     Hasta([&] { return !mp_->Peticiones("GET", "/v1/payments/search").empty(); });
     mp_->PagarIntento();
-    vigia.start();
+    cajas.Vigilar();
     QTest::keyClick(&d, Qt::Key_Escape);
   });
   Agregar(*cobro, TCobro::kMPPoint, 1000);
   EXPECT_TRUE(ListaTarjetas.empty());
   EXPECT_TRUE(cobro->PagosElectronicos().empty());
-  EXPECT_EQ(aviso, TextoPagoPointTrasCancelar(Currency::FromInt(1000), "880001"))
+  EXPECT_EQ(cajas.Texto(), TextoPagoPointTrasCancelar(Currency::FromInt(1000), "880001"))
       << "the approval after the cancel was dropped";
   EXPECT_TRUE(registro.Hay("pago 880001"));
   EXPECT_EQ(mp_->Peticiones("DELETE", "/point-api/point/services/integrations/v1/attempt/device/PAX_1?").size(), 2u);

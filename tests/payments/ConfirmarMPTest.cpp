@@ -17,9 +17,10 @@
 #include "core/globales.h"
 #include "entities/company/Operadores.h"
 #include "payments/PagosPrueba.h"
-#include "payments/screens/uconfirmarmp.h"
 #include "payments/screens/uProveedoresPagoSistema.h"
+#include "payments/screens/uconfirmarmp.h"
 #include "support/AplicacionPrueba.h"
+#include "support/AvisosPrueba.h"
 #include "support/DialogosPrueba.h"
 #include "support/TestUtil.h"
 #include "ui/uKestrovaTheme.h"
@@ -145,24 +146,14 @@ TEST_F(ConfirmarMP, ElMontoPagadoApruebaSoloAMenosDeUnPeso) {
 TEST_F(ConfirmarMP, UnPagoDeOtroMontoYaMostradoNoSeAvisaOtraVezAlCancelar) {
   const ordered_json cerrada = R::Respuesta(200, Orden("closed", "accredited", 1001));
   mp_->Guion("GET", "/merchant_orders", {cerrada, cerrada});
-  // Every message box is kept and closed at once, so an unexpected one
-  // never holds the test up.
-  std::vector<std::string> avisos;
-  QTimer vigia;
-  vigia.setInterval(5);
-  QObject::connect(&vigia, &QTimer::timeout, [&] {
-    auto* m = qobject_cast<Tfrmmessagedlg*>(QApplication::activeModalWidget());
-    if (m == nullptr || !m->isVisible()) return;
-    avisos.push_back(m->Label1->text().toStdString());
-    m->done(1);
-  });
-  vigia.start();
+  AvisosPrueba avisos;
   auto d = Abrir(1000);
-  ASSERT_TRUE(Hasta([&] { return !avisos.empty() && !d->TrabajoEnCurso(); }));
+  ASSERT_TRUE(Hasta([&] { return !avisos.vistos.empty() && !d->TrabajoEnCurso(); }));
   QTest::keyClick(d.get(), Qt::Key_Escape);
   ASSERT_TRUE(Cerrado(*d));
   EXPECT_EQ(d->result(), 2);
-  EXPECT_EQ(avisos, (std::vector<std::string>{TextoMontoDiferente(Currency::FromInt(1000), Currency::FromInt(1001))}));
+  EXPECT_EQ(avisos.Textos(),
+            (std::vector<std::string>{TextoMontoDiferente(Currency::FromInt(1000), Currency::FromInt(1001))}));
 }
 
 TEST_F(ConfirmarMP, UnaOrdenRechazadaDiceLaCausaYSigueConsultando) {
@@ -319,31 +310,19 @@ TEST_F(ConfirmarMP, UnPagoHechoAlCancelarSeAvisaAlCajero) {
     mp_->Reiniciar();
     mp_->Guion("GET", "/merchant_orders",
                {R::Respuesta(200, Orden("opened", "", 0), 1), R::Respuesta(200, Orden("closed", "accredited", 1000))});
-    std::string aviso, titulo;
-    // The message box is watched by this case alone: when none opens,
-    // nothing is left waiting for the next one.
-    QTimer vigia;
-    vigia.setInterval(5);
-    QObject::connect(&vigia, &QTimer::timeout, [&] {
-      auto* m = qobject_cast<Tfrmmessagedlg*>(QApplication::activeModalWidget());
-      if (m == nullptr || !m->isVisible()) return;
-      vigia.stop();
-      titulo = m->windowTitle().toStdString();
-      aviso = m->Label1->text().toStdString();
-      m->done(1);
-    });
+    AvisosPrueba avisos(false);
     AlAbrirseDialogoDe<TfrmConfirmarMP>([&](TfrmConfirmarMP& d) {
       ASSERT_TRUE(Hasta([&] { return Sondeos() >= 1; }));
-      vigia.start();
+      avisos.Vigilar();
       k.cancelar(d);
     });
     const TRespuestaPago r = ProveedoresPagoSistema().Confirmar(s);
     EXPECT_EQ(r.Resultado, 2);
     EXPECT_TRUE(r.Id.empty());
     EXPECT_FALSE(r.ConTarjeta);
-    EXPECT_EQ(aviso, TextoPagoQRTrasCancelar(Currency::FromInt(1000), "5566"))
+    EXPECT_EQ(avisos.Texto(), TextoPagoQRTrasCancelar(Currency::FromInt(1000), "5566"))
         << "the payment made as the cashier cancelled was dropped";
-    EXPECT_EQ(titulo, "Mercado Pago QR");
+    EXPECT_EQ(avisos.Titulo(), "Mercado Pago QR");
     EXPECT_TRUE(AlgunaLineaCon("(pago 5566)"));
     EXPECT_EQ(mp_->Peticiones("DELETE", "/mpmobile/instore/qr/777/pv12").size(), 1u);
     EXPECT_EQ(Sondeos(), 2u);

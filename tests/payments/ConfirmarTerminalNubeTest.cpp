@@ -23,6 +23,7 @@
 #include "payments/screens/uProveedoresPagoSistema.h"
 #include "sale/uTarjetas.h"
 #include "support/AplicacionPrueba.h"
+#include "support/AvisosPrueba.h"
 #include "support/DialogosPrueba.h"
 #include "support/RegistroPrueba.h"
 #include "support/TestUtil.h"
@@ -508,26 +509,15 @@ TEST_F(CobroTerminalNube, UnicobrosUnPagoAprobadoAlCancelarSeAvisaAlCajero) {
   RegistroPrueba registro;
   unicobros_->Estados({"200"});
   unicobros_->Guion("GET", "/2.0/transactions/coupons/", {R::Respuesta(200, {{"data", ordered_json::array()}}, 1)});
-  std::string aviso;
-  // The message box is watched by this test alone: when none opens, nothing
-  // of the test is left waiting for the next one.
-  QTimer vigia;
-  vigia.setInterval(5);
-  QObject::connect(&vigia, &QTimer::timeout, [&] {
-    auto* m = qobject_cast<Tfrmmessagedlg*>(QApplication::activeModalWidget());
-    if (m == nullptr || !m->isVisible()) return;
-    vigia.stop();
-    aviso = m->Label1->text().toStdString();
-    m->done(1);
-  });
+  AvisosPrueba avisos(false);
   Abrir(10);
   Agregar("Unicobros", "10", [&](TfrmConfirmarTerminalNube& d) {
     Hasta([&] { return !unicobros_->Peticiones("GET", "/2.0/").empty(); });
-    vigia.start();
+    avisos.Vigilar();
     QTest::keyClick(&d, Qt::Key_Escape);
   });
   EXPECT_TRUE(ListaTarjetas.empty());
-  EXPECT_EQ(aviso, TextoCuponTrasCancelarUnicobros(Currency::FromInt(10), "CUP-OP1"))
+  EXPECT_EQ(avisos.Texto(), TextoCuponTrasCancelarUnicobros(Currency::FromInt(10), "CUP-OP1"))
       << "the approval after the cancel was dropped";
   EXPECT_TRUE(registro.Hay("cupón CUP-OP1"));
   EXPECT_EQ(unicobros_->Peticiones("GET", "/2.0/").size(), 2u) << "the read in flight and the one after the cancel";

@@ -17,6 +17,7 @@
 #include "payments/screens/uProveedoresPagoSistema.h"
 #include "payments/screens/uconfirmarqrbind.h"
 #include "payments/uqrbind.h"
+#include "support/AvisosPrueba.h"
 #include "support/DialogosPrueba.h"
 #include "ui/uMessageDlg.h"
 
@@ -75,22 +76,6 @@ class QRBind : public ProveedorPagoPrueba {
     if (!idQR.is_null()) t["idOrdenVentaQr"] = idQR;
     return ordered_json::array({{{"mensaje", {{"transaccion", t}}}}});
   }
-  // Every message box that opens while it lives is kept (title, text) and
-  // closed at once, so a box a case does not expect never holds it up.
-  struct Avisos {
-    std::vector<std::pair<std::string, std::string>> vistos;
-    QTimer vigia;
-    Avisos() {
-      vigia.setInterval(5);
-      QObject::connect(&vigia, &QTimer::timeout, [this] {
-        auto* m = qobject_cast<Tfrmmessagedlg*>(QApplication::activeModalWidget());
-        if (m == nullptr || !m->isVisible()) return;
-        vistos.emplace_back(m->windowTitle().toStdString(), m->Label1->text().toStdString());
-        m->done(1);
-      });
-      vigia.start();
-    }
-  };
   size_t LineasCon(const std::string& texto) {
     size_t n = 0;
     for (const auto& l : Lineas()) n += l.find(texto) != std::string::npos;
@@ -261,7 +246,7 @@ TEST_F(QRBind, ElMontoAcreditadoApruebaSoloAMenosDeUnPeso) {
                        R::Respuesta(200, Notificacion("acreditado", k.acreditado))});
     Banco();
     // Every box is closed, also one the cancel below would open by mistake.
-    Avisos avisos;
+    AvisosPrueba avisos;
     auto d = Abrir(1000);
     if (k.resultado == 1) {
       ASSERT_TRUE(Cerrado(*d));
@@ -377,7 +362,7 @@ TEST_F(QRBind, UnPagoAcreditadoAlCancelarSeAvisaAlCajero) {
     TiemposQRBind.AntesDeConsultar = k.antesDeConsultar;
     const std::string registro = "QR Bind: " + credito + " (orden 4455)";
     const size_t lineas = LineasCon(registro);
-    Avisos avisos;
+    AvisosPrueba avisos;
     TSolicitudPago s;
     s.Proveedor = TProveedorPago::QRBind;
     s.Importe = Currency::FromInt(1000);

@@ -11,6 +11,7 @@
 #include "payments/screens/uProveedoresPagoSistema.h"
 #include "payments/screens/uconfirmarsuperpos.h"
 #include "payments/uSuperPos.h"
+#include "support/AvisosPrueba.h"
 #include "support/DialogosPrueba.h"
 #include "support/RegistroPrueba.h"
 #include "ui/uMessageDlg.h"
@@ -219,26 +220,15 @@ TEST_F(SuperPos, UnPagoAprobadoAlCancelarSeAvisaAlCajero) {
   ordered_json enCurso = Estado(1);
   enCurso["demora"] = 1;
   Dispositivo({enCurso, Estado(5)});
-  std::string aviso;
-  // The message box is watched by this test alone: when none opens, nothing
-  // of the test is left waiting for the next one.
-  QTimer vigia;
-  vigia.setInterval(5);
-  QObject::connect(&vigia, &QTimer::timeout, [&] {
-    auto* m = qobject_cast<Tfrmmessagedlg*>(QApplication::activeModalWidget());
-    if (m == nullptr || !m->isVisible()) return;
-    vigia.stop();
-    aviso = m->Label1->text().toStdString();
-    m->done(1);
-  });
+  AvisosPrueba avisos(false);
   auto d = Abrir(false);
   ASSERT_TRUE(Hasta([&] { return Consultas() >= 1; }));
-  vigia.start();
+  avisos.Vigilar();
   QTest::keyClick(d.get(), Qt::Key_Escape);
   ASSERT_TRUE(Cerrado(*d));
   EXPECT_EQ(d->result(), 2);
   EXPECT_EQ(d->IdPago, "");
-  EXPECT_EQ(aviso, TextoPagoSuperPosTrasCancelar(Currency::FromDouble(1234.5), "OP-55"))
+  EXPECT_EQ(avisos.Texto(), TextoPagoSuperPosTrasCancelar(Currency::FromDouble(1234.5), "OP-55"))
       << "the approval after the cancel was dropped";
   EXPECT_TRUE(EnElLog("operación OP-55"));
   EXPECT_EQ(proveedor_->Peticiones("PUT", "/cancel/").size(), 1u);
