@@ -37,14 +37,10 @@ Currency FactorImpuestos(const TRenglonComprobante& r) {
 std::pair<std::string, Currency> PromocionFiscal(const TRenglonComprobante& r, char letra, int32_t versionDatos) {
   if (r.rPromociones <= Currency()) return {"", Currency()};
   if (versionDatos < 22) return {"PROMOCIONES", r.rPromociones};
-  const bool conImpuestos = r.bPromocionConImpuestos == "T";
-  const bool AoM = letra == 'A' || letra == 'M';
-  Currency monto = r.rPromociones;
-  if (!conImpuestos && !AoM) monto = r.rPromociones * FactorImpuestos(r);
-  if (conImpuestos && AoM) monto = r.rPromociones / FactorImpuestos(r);
-  // In cents, as the ticket prints each line's promotion: the printer gets
+  // As the ticket prints each line's promotion, in cents: the printer gets
   // the sum of what the lines show, never an amount with more decimals.
-  return {r.sLeyendaTicket, RedondearMoneda(monto, 2)};
+  return {r.sLeyendaTicket,
+          PromocionConSuRenglon(r.rPromociones, r.rPorcIVA + r.rPorcDGR, letra == 'A' || letra == 'M')};
 }
 
 Currency DescuentoFiscal(const TRenglonComprobante& r, char letra) {

@@ -41,10 +41,10 @@ bool EsConsumidorFinalNombrado(const TClienteComprobante& c);
 // 1 + (rPorcIVA + rPorcDGR) / 100 of the line.
 Currency FactorImpuestos(const TRenglonComprobante& r);
 // The promotion of a line as the serial and EPSON vouchers send it:
-// "PROMOCIONES" and rPromociones; from data version 22 the line's legend,
-// the amount grossed up (promotion without taxes, letters other than A and
-// M) or netted (promotion with taxes, letters A and M), in cents. Amount 0:
-// none.
+// "PROMOCIONES" and rPromociones; from data version 22 the line's legend
+// and the amount as the ticket lists it (PromocionConSuRenglon: the row's
+// net promotion with the line's taxes for letters other than A and M, net
+// for A and M, in cents). Amount 0: none.
 std::pair<std::string, Currency> PromocionFiscal(const TRenglonComprobante& r, char letra, int32_t versionDatos);
 // The line's rDescuentos as the general discount takes it: as it stands for
 // letters A and M, grossed up by the taxes (in cents) for the others.

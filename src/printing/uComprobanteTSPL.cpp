@@ -71,9 +71,7 @@ TTrabajoImpresion GenerarTextoComprobanteTSPL(TDataSet& renglones, const std::st
       Currency importe = promocion;
       if (pos.VersionDatos >= 22) {
         leyenda = CampoTexto(&renglones, "sLeyendaTicket");
-        const bool conImpuestos = CampoTexto(&renglones, "bPromocionConImpuestos") == "T";
-        if (!conImpuestos && !letraAM) importe = Currency::MulDiv(promocion, cien + porcImpuestos, cien);
-        if (conImpuestos && letraAM) importe = Currency::MulDiv(promocion, cien, cien + porcImpuestos);
+        importe = PromocionConSuRenglon(promocion, porcImpuestos, letraAM);
       }
       // Each line's part in cents, as the ticket prints it: the voucher's
       // promotions and discount are the sums of what the lines show.

@@ -22,13 +22,13 @@ struct TImportesTSPL {
 };
 
 // The label of the sale lines (sNombre, rCantidad, rPrecioU, rTotal,
-// rPorcIVA, rPorcDGR, rPromociones, rDescuentos, sLeyendaTicket,
-// bPromocionConImpuestos; read first to last, the data set left on its
-// row). Holds ImpresionEnCurso for the whole call (raises
-// "Ya se esta imprimiendo un documento. Intente mas tarde." when another
-// document holds it). Prints nothing, in silence, when the point of sale's
-// invoicing mode is below 1 or the printer is not installed; errors of the
-// data set or the printer reach the caller. Title word "Documento".
+// rPorcIVA, rPorcDGR, rPromociones, rDescuentos, sLeyendaTicket; read first
+// to last, the data set left on its row). Holds ImpresionEnCurso for the
+// whole call (raises "Ya se esta imprimiendo un documento. Intente mas
+// tarde." when another document holds it). Prints nothing, in silence, when
+// the point of sale's invoicing mode is below 1 or the printer is not
+// installed; errors of the data set or the printer reach the caller. Title
+// word "Documento".
 void ImprimirComprobantePorTSPL(TDataSet& renglones, const std::string& tipo, int32_t numero, bool enCuentaCorriente,
                                 const std::string& impresora, const TImportesTSPL& importes);
 

@@ -7,6 +7,7 @@
 #include "checkout/uCobrarVenta.h"
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "core/uFormatosMoneda.h"
 #include "platform/Exception.h"
 #include "platform/TextoAscii.h"
 #include "printing/uEnlacesImpresion.h"
@@ -275,6 +276,12 @@ void AcumularPromocion(PromocionesArray& promociones, const std::string& leyenda
   nueva.Monto = importe;
   nueva.PorcIVA = porcIVA;
   promociones.push_back(nueva);
+}
+
+Currency PromocionConSuRenglon(Currency neto, Currency porcImpuestos, bool discrimina) {
+  if (discrimina) return RedondearMoneda(neto, 2);
+  const long double f = 1.0L + static_cast<long double>(porcImpuestos.ToDouble()) / 100.0L;
+  return RedondearMoneda(neto.PorFactor(f), 2);
 }
 
 void IImpresorasSistema::ImprimirDocumento(const std::string& nombre, const std::string&, const std::string&,

@@ -215,3 +215,10 @@ using PromocionesArray = std::vector<TrecPromociones>;
 // Adds the amount under the legend upper-cased and trimmed; a new legend is
 // appended with the rate (an existing one keeps its rate).
 void AcumularPromocion(PromocionesArray& promociones, const std::string& leyenda, Currency importe, double porcIVA);
+// A line's promotion as a voucher lists it, in cents. The row holds it net
+// whatever its "with taxes" mark (the mark tells how the promotion was
+// offered; the line takes it off its net), so a voucher that lists its
+// lines with their taxes (letters other than A and M) lists it with the
+// line's taxes (porcImpuestos: its VAT plus its gross-income rate), or its
+// lines less its promotions would not make the total; A and M list it net.
+Currency PromocionConSuRenglon(Currency neto, Currency porcImpuestos, bool discrimina);

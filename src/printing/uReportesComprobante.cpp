@@ -499,9 +499,7 @@ bool CargarReporte80mm(TReporte& r, const TVentaImpresion& v, const TCobroReport
         Currency monto = promocion;
         if (LocalPOS.VersionDatos >= 22) {
           nombre = Valor(i, "sleyendaticket");
-          const bool conImpuestos = Valor(i, "bpromocionconimpuestos") == "T";
-          if (!conImpuestos && !discrimina) monto = promocion * factor;
-          if (conImpuestos && discrimina) monto = promocion / factor;
+          monto = PromocionConSuRenglon(promocion, Dinero(i, "rporciva") + Dinero(i, "rporcdgr"), discrimina);
         }
         // Each line's part in cents, as the ticket prints it: the block and
         // the savings are the sums of what the lines show.

@@ -513,7 +513,7 @@ void TArmadoComprobante::Renglon(const TRenglonComprobante& r) {
   else if (re)
     importe = r.rPrecioU * r.rCantidad;
   else if (letra == "B" || letra == "C")
-    importe = r.rTotal + descuentoConImpuestos + RedondearMoneda(r.rPromociones.PorFactor(f), 2);
+    importe = r.rTotal + descuentoConImpuestos + PromocionConSuRenglon(r.rPromociones, r.rPorcIVA + r.rPorcDGR, false);
   else
     importe = r.rTotal;
   if (!hayLeyenda) {
@@ -529,21 +529,12 @@ void TArmadoComprobante::Renglon(const TRenglonComprobante& r) {
   if (r.rPromociones > Currency()) {
     std::string leyenda = "PROMOCIONES";
     Currency monto = r.rPromociones;
-    if (re) {
-      if (!r.sLeyendaTicket.empty()) leyenda = r.sLeyendaTicket;
-      // The stored promotion is net; a voucher that shows its lines and
-      // discounts with their taxes shows it so too, or its parts would not
-      // make the stored total.
-      if (!letraAM) monto = monto.PorFactor(f);
-    } else if (pos.VersionDatos >= 22) {
-      leyenda = r.sLeyendaTicket;
-      // The row's promotion is net whatever its "with taxes" mark (the mark
-      // tells how the promotion was offered; the line computes it on the
-      // net): shown with the taxes where the lines are, as on a reprint, or
-      // the lines less the promotions would not make the total.
-      if (!letraAM) monto = monto.PorFactor(f);
+    if (re || pos.VersionDatos >= 22) {
+      if (!re || !r.sLeyendaTicket.empty()) leyenda = r.sLeyendaTicket;
+      monto = PromocionConSuRenglon(r.rPromociones, r.rPorcIVA + r.rPorcDGR, letraAM);
+    } else {
+      monto = RedondearMoneda(monto, 2);
     }
-    monto = RedondearMoneda(monto, 2);
     AcumularPromocion(promociones, leyenda, monto, 21);
     totalPromociones += monto;
   }

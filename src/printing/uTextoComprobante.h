@@ -27,7 +27,9 @@ struct TRenglonComprobante {
   Currency rCantidad, rPrecioU, rNeto, rTotal, rDescuentos, rPromociones, rPorcIVA, rPorcDGR, rValorImpInterno;
   std::string sNombre, sCodProducto;
   std::string sLeyendaTicket;          // promotion legend (data version 22 on)
-  std::string bPromocionConImpuestos;  // "T": the promotion amount carries the taxes
+  // "T": the promotion was offered with taxes; rPromociones is net all the
+  // same (the line takes it off its net).
+  std::string bPromocionConImpuestos;
   // For the fiscal printers: the barcode, the product and, when the
   // products table has the reference-unit columns and holds the product,
   // its reference quantity and unit name.

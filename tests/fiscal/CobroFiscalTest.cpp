@@ -23,9 +23,12 @@
 #include "fiscal/uTiemposFiscales.h"
 #include "printing/uEnlacesImpresion.h"
 #include "printing/uImprimirCobro.h"
+#include "promotions/uPromocionesVenta.h"
 #include "sale/uRengVentas.h"
+#include "sale/uVentaEnCurso.h"
 #include "support/AplicacionPrueba.h"
 #include "support/ControladorFiscalPrueba.h"
+#include "support/PromocionesDeVentaPrueba.h"
 
 namespace {
 
@@ -207,6 +210,80 @@ TEST_F(CobroFiscal, DescuentoGeneralRechazadoNoCierraElComprobante) {
     ASSERT_FALSE(mensajes.empty());
     EXPECT_NE(mensajes.back().find("Error en descuento general"), std::string::npos) << mensajes.back();
     EXPECT_EQ(Cuenta("Ventas"), 0);
+  }
+}
+
+// One line of 25.00 at 21 % whose product caps its discount at 10 %, with
+// the sale's 10 % (kind 2) applied by the sale screen's engine: the row's
+// promotion is 2.07 off a net of 20.66, total 22.49. The customer's 5 %
+// (kind 0) marks the promotion "with taxes" and changes nothing, so the
+// mark stays on the row, which holds the promotion net all the same. The
+// B ticket lists the line at 24.99 and the promotion at 2.50; the printer is
+// sent that 2.50 whatever the mark, or it would close the voucher for the
+// line less 2.07, above the 22.49 the sale charged.
+TEST_F(CobroFiscal, LaPromocionMarcadaConImpuestosVaALaImpresoraComoEnElTicket) {
+  struct Caso {
+    const char* marca;
+    std::vector<PromocionDeProducto> promociones;
+    const char* leyenda;
+  };
+  const std::vector<Caso> casos = {
+      {"F", {{2, "", 0, 10, 0}}, "PROMO-1"},
+      {"T", {{2, "", 0, 10, 0}, {0, "K1", 0, 5, 0}}, "PROMO-2"},
+  };
+  struct Ajustes {
+    bool agrupar = LocalPOS.bAgruparProductosIdenticos;
+    int version = LocalPOS.VersionDatos;
+    ~Ajustes() {
+      LocalPOS.bAgruparProductosIdenticos = agrupar;
+      LocalPOS.VersionDatos = version;
+    }
+  } ajustes;
+  LocalPOS.bAgruparProductosIdenticos = false;
+  LocalPOS.VersionDatos = 30;
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.marca);
+    renglones.EmptyTable();
+    ListaTarjetas.clear();
+    TkbmMemTable promociones;
+    CrearPromociones(promociones, caso.promociones);
+    promociones.Last();
+    promociones.Edit();
+    if (promociones.FieldByName("iTipo").AsInteger() == 0)
+      promociones.FieldByName("Cond1iTipoRef").SetAsInteger(0);  // this customer
+    promociones.Post();
+    // The customer as the promotions read it: with a customer type.
+    TkbmMemTable cliente;
+    for (const char* c : {"id", "idTipoCliente", "sCondicionIVA"}) cliente.AddFieldDef(c, TFieldType::ftString, 36);
+    cliente.CreateTable();
+    cliente.Open();
+    cliente.AppendRecord({TValor::Texto("K1"), TValor::Texto("TC1"), TValor::Texto("Consumidor Final")});
+    TVentaEnCurso venta(productos, renglones);
+    Linea(1, "P2", "P", 1, 25);
+    auto l = std::make_unique<TRengVentas>(renglones, true, true, true, true);
+    l->RecordCurrent = 1;
+    l->idProducto = "P2";
+    l->TopeDescuento = Currency::FromInt(10);
+    l->TopeDescuentoPromociones = Currency::FromInt(100);
+    l->Recalcular();
+    venta.AdoptarRenglon("RengVentas1", std::move(l));
+    TPromocionesVenta enlace(venta, &promociones, &cliente);
+    enlace.AplicarPromociones();
+    ASSERT_TRUE(renglones.Locate("idRenglon", {TValor::Real(1)}));
+    ASSERT_EQ(renglones.FieldByName("bPromocionConImpuestos").AsString(), caso.marca);
+    ASSERT_EQ(renglones.FieldByName("rPromociones").AsCurrency(), Pesos(2.07));
+    const Currency total = renglones.FieldByName("rTotal").AsCurrency();
+    ASSERT_EQ(total, Pesos(22.49));
+
+    ImpresoraExt ext({R"({"return code":"0000","fields":["","","","","","31"]})"});
+    LocalPOS.IPImpresora = ext.Direccion();
+    Efectivo(total.ToDouble());
+    auto c = Cobro();
+    ASSERT_TRUE(c->CerrarFactura()) << (mensajes.empty() ? "" : mensajes.back());
+    const auto promocion = Campos(ext, "0B04");
+    ASSERT_EQ(promocion.size(), 1u);
+    EXPECT_EQ(promocion[0].at(0), caso.leyenda);
+    EXPECT_EQ(promocion[0].at(1), "250") << "the amount in cents, as the ticket lists it";
   }
 }
 

@@ -169,8 +169,9 @@ TEST_F(ComprobanteFiscalSerial, PromocionesPorLetraYVersion) {
   const std::vector<Caso> casos = {
       {"sin impuestos en A", "FCA", "F", 22, 100, "Descuento0 2X1 YERBA T 100"},
       {"sin impuestos en B", "FCB", "F", 22, 100, "Descuento0 2X1 YERBA T 121"},
-      {"con impuestos en A", "FCA", "T", 22, 121, "Descuento0 2X1 YERBA T 100"},
-      {"con impuestos en B", "FCB", "T", 22, 121, "Descuento0 2X1 YERBA T 121"},
+      // The row holds its promotion net whatever its "with taxes" mark.
+      {"con impuestos en A", "FCA", "T", 22, 100, "Descuento0 2X1 YERBA T 100"},
+      {"con impuestos en B", "FCB", "T", 22, 100, "Descuento0 2X1 YERBA T 121"},
       {"version 21: leyenda fija y monto tal cual", "FCB", "F", 21, 100, "Descuento0 PROMOCIONES T 100"},
   };
   for (const auto& c : casos) {

@@ -76,16 +76,16 @@ TEST_F(ComprobanteTSPL, UnRenglonPagadoEnEfectivoConVuelto) {
           "380|          NO VALIDO COMO FACTURA ", "400| ", "420| ", "440| ", "460| ", "480| "}));
 }
 
-// A promotion of 100 on a line at 21 %: a B voucher lists it with its taxes
-// (121); A and M keep 100, or take the taxes out when it carries them.
+// A promotion of 100 on a line at 21 %, held net whatever its "with taxes"
+// mark: a B voucher lists it with its taxes (121); A and M keep 100.
 TEST_F(ComprobanteTSPL, PromocionesSegunLaLetra) {
   struct Caso {
     std::string tipo, conImpuestos, importe;
   } casos[] = {{"FCB", "F", "-121.00"},
                {"FCA", "F", "-100.00"},
                {"FCM", "F", "-100.00"},
-               {"FCA", "T", "-82.64"},
-               {"FCB", "T", "-100.00"}};
+               {"FCA", "T", "-100.00"},
+               {"FCB", "T", "-121.00"}};
   LocalPOS.VersionDatos = 34;
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.tipo + c.conImpuestos);

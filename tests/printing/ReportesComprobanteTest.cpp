@@ -223,6 +223,8 @@ TEST_F(ReportesComprobante, RolloCondicionTipoAfipYPagosConVuelto) {
   EXPECT_NE(t.find("VUELTO"), std::string::npos) << t;
 }
 
+// The stored promotion is net whatever its "with taxes" mark: a B or C roll
+// lists it with its line's VAT, A and M net.
 TEST_F(ReportesComprobante, PromocionSinImpuestosPorLetra) {
   LocalPOS.VersionDatos = 22;
   struct Caso {
@@ -232,7 +234,7 @@ TEST_F(ReportesComprobante, PromocionSinImpuestosPorLetra) {
   };
   const std::vector<Caso> casos = {
       {"FCB", "F", 100, "-121.00"}, {"FCC", "F", 100, "-121.00"}, {"FCA", "F", 100, "-100.00"},
-      {"FCM", "F", 100, "-100.00"}, {"FCA", "T", 121, "-100.00"}, {"FCB", "T", 121, "-121.00"},
+      {"FCM", "F", 100, "-100.00"}, {"FCA", "T", 100, "-100.00"}, {"FCB", "T", 100, "-121.00"},
   };
   int n = 0;
   for (const Caso& c : casos) {
