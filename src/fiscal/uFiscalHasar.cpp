@@ -167,12 +167,11 @@ int32_t ImprimirComprobanteFiscalHasarConFlagTomado(const TDatosComprobante& d, 
     if (r.rPromociones > Currency() || descuento != Currency()) {
       std::string descripcion = "PROMOCIONES";
       Currency promocion = r.rPromociones > Currency() ? r.rPromociones : Currency();
-      if (version >= 22 && r.rPromociones > Currency()) {
-        descripcion = r.sLeyendaTicket;
-        if (r.bPromocionConImpuestos == "T" &&
-            (letra == 'A' || letra == 'M' || LocalPOS.sCondicionIVA == "Monotributista"))
-          promocion = RedondearMoneda(r.rPromociones / FactorImpuestos(r), 2);
-      }
+      // The item goes at its net price (base-price mode), and the row holds
+      // its promotion net whatever its "with taxes" mark, so the promotion
+      // goes as it stands, in the item's mode: the printer takes both on
+      // one footing on every letter and on a Monotributo station alike.
+      if (version >= 22 && r.rPromociones > Currency()) descripcion = r.sLeyendaTicket;
       if (promocion == Currency()) descripcion = "DESCUENTOS";
       if (!RespuestaHasarAceptada(TImprimirDescuentoItemIF(
               f.ImprimirDescuentoItem(descripcion, promocion + descuento, mdDisplaySi, mpModoPrecioBase))))

@@ -6,6 +6,8 @@
 // cancelled document after a refused item).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ServidoresFiscalesPrueba.h"
 #include "core/uContextoPOS.h"
 #include "fiscal/uComprobantesFiscales.h"
@@ -201,6 +203,48 @@ TEST_F(ComprobanteFiscalHttp, HasarUnidadDeReferenciaEnRango) {
       EXPECT_TRUE(abierto) << "the open document is the caller's to cancel";
     }
     EXPECT_FALSE(ImpresionEnCurso());
+  }
+}
+
+// The item goes at its net unit price in base-price mode, so its promotion
+// goes net too, as the row holds it whatever its "with taxes" mark, on
+// every letter and on a Monotributo station: the printer takes the item and
+// its promotion on the same footing, and 2 × 100 net less 20 net closes at
+// the sale's 217.80. The line's own discount goes with it.
+TEST_F(ComprobanteFiscalHttp, HasarPromocionNetaConSuItem) {
+  struct Caso {
+    const char *tipo, *estacion, *marca;
+    double descuento;
+    const char* monto;
+  };
+  const Caso casos[] = {
+      {"FCA", "Responsable Inscripto", "T", 0, "20.00"}, {"FCA", "Responsable Inscripto", "F", 0, "20.00"},
+      {"FCB", "Responsable Inscripto", "T", 0, "20.00"}, {"FCB", "Responsable Inscripto", "T", 1.5, "21.50"},
+      {"FCC", "Monotributista", "T", 0, "20.00"},        {"FCC", "Monotributista", "F", 0, "20.00"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.tipo) + " " + c.estacion + " " + c.marca);
+    LocalPOS.sCondicionIVA = c.estacion;
+    ImpresoraHasar hasar({}, json{{"AbrirDocumento", {{"NumeroComprobante", 9}}}});
+    LocalPOS.IPImpresora = hasar.Direccion();
+    TDatosComprobante d = Datos(c.tipo, "Responsable Inscripto", "Kiosco Ana");
+    TRenglonComprobante& r = d.Renglones[0];
+    r.rPromociones = C(20);
+    r.bPromocionConImpuestos = c.marca;
+    r.sLeyendaTicket = "2X1 YERBA";
+    r.rDescuentos = C(c.descuento);
+    r.rTotal = C(217.80 - c.descuento * 1.21);
+    d.Efectivo = d.Total = r.rTotal;
+    bool abierto = false;
+    EXPECT_EQ(ImprimirComprobanteFiscalHasar(d, false, abierto), 9);
+    const auto comandos = hasar.Comandos();
+    const auto i = std::find(comandos.begin(), comandos.end(), "ImprimirDescuentoItem");
+    ASSERT_NE(i, comandos.end());
+    const auto promocion = hasar.Cuerpo(static_cast<size_t>(i - comandos.begin()))["ImprimirDescuentoItem"];
+    EXPECT_EQ(promocion["Descripcion"], "2X1 YERBA");
+    EXPECT_EQ(promocion["Monto"], c.monto);
+    EXPECT_EQ(promocion["ModoBaseTotal"],
+              hasar.Cuerpo(static_cast<size_t>(i - comandos.begin()) - 1)["ImprimirItem"]["ModoBaseTotal"]);
   }
 }
 
