@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "core/uContextoPOS.h"
 #include "data/uEjecutarQuery.h"
+#include "platform/Currency.h"
 #include "platform/Exception.h"
 #include "platform/Logger.h"
 #include "platform/TextoAscii.h"
@@ -16,8 +18,20 @@ namespace {
 
 constexpr int kMaximoDigitos = 12;
 
-// A whole count from a real: nearest, halves to the even number.
-int Redondear(double v) { return static_cast<int>(std::nearbyint(v)); }
+// A whole count from a real: nearest, halves to the even number. A line
+// loaded from a table's order holds its options and add-ons as the tablets
+// and the sync wrote them, so a quantity no int holds stops with its message
+// instead of becoming a wrapped count.
+int Redondear(double v) {
+  try {
+    return RedondearAInt32(std::nearbyint(v));
+  } catch (const EConvertError&) {
+    throw Exception("La cantidad de un opcional o adicional de la línea está fuera de rango.");
+  }
+}
+
+// A count one step on, never past what an int holds.
+int64_t Siguiente(int cuenta, int paso) { return std::min<int64_t>(int64_t{cuenta} + paso, INT32_MAX); }
 
 // The most units of an add-on that become a line each.
 constexpr double kAdicionalesMaximosPorUnidad = 999;
@@ -82,9 +96,9 @@ TGrupoOpcional::TGrupoOpcional(std::string nombre, int32_t minima, int32_t maxim
     : Nombre(std::move(nombre)), CantMinima(minima), CantMaxima(maxima), Orden(orden), Origen(std::move(origen)) {}
 
 int TGrupoOpcional::CantidadElegida() const {
-  int total = 0;
+  int64_t total = 0;
   for (const TProductoOpcional* e : Elegidos) total += Redondear(e->Cantidad());
-  return total;
+  return static_cast<int>(std::min<int64_t>(total, INT32_MAX));
 }
 
 bool TGrupoOpcional::EsValido() const {
@@ -159,9 +173,15 @@ std::vector<TFilaExtension> CargarFilasExtension(const std::string& idProducto, 
       const TField* campo = t.FindField(c);
       return campo == nullptr || campo->IsNull() ? std::string() : campo->AsString();
     };
+    // A product row's count as the editor's int: one past what an int holds
+    // is held at its end (a bound above every group's options is the same
+    // bound, a negative one none), never a wrapped number.
     auto entero = [&](const char* c, int32_t porDefecto) {
       const TField* campo = t.FindField(c);
-      return campo == nullptr || campo->IsNull() ? porDefecto : static_cast<int32_t>(std::lround(campo->AsFloat()));
+      if (campo == nullptr || campo->IsNull()) return porDefecto;
+      const double v = campo->AsFloat();
+      if (std::isnan(v)) return porDefecto;
+      return RedondearAInt32(std::clamp(v, double{INT32_MIN}, double{INT32_MAX}));
     };
     f.id = texto("id");
     f.idProducto = texto("idProducto");
@@ -235,6 +255,9 @@ void TEdicionRenglon::Preparar() {
   TextoIngresado.clear();
   IngresoIniciado = false;
   CopiarDeLinea();
+  // Every count the edit takes from the line is whole units an int holds.
+  for (const auto* lista : {&Opcionales, &Adicionales})
+    for (const auto& e : *lista) Redondear(e->Cantidad());
   const std::vector<TFilaExtension> opciones = Filas('O');
   const std::vector<TFilaExtension> adicionales = Filas('A');
   AgruparOpcionalesConPrioridad(opciones);
@@ -645,7 +668,7 @@ void TEdicionRenglon::CambiarCantidadOpcional(const std::string& idProducto, int
   TGrupoOpcional* g = GrupoDe(idProducto);
   if (g == nullptr) return;
   TProductoOpcional& o = *g->Opcion(idProducto);
-  const int nueva = std::max(0, Redondear(o.Cantidad()) + paso);
+  const int nueva = static_cast<int>(std::max<int64_t>(0, Siguiente(Redondear(o.Cantidad()), paso)));
   if (paso > 0 && !g->PuedeAgregar()) return;
   o.CantidadEditable = true;
   o.SetCantidad(nueva);
@@ -678,7 +701,7 @@ int TEdicionRenglon::CantidadAdicional(const std::string& idProducto) const {
 
 void TEdicionRenglon::CambiarCantidadAdicional(const std::string& idProducto, int paso) {
   if (idProducto.empty()) return;
-  int nueva = CantidadAdicional(idProducto) + paso;
+  int nueva = static_cast<int>(Siguiente(CantidadAdicional(idProducto), paso));
   const bool quitando = nueva < 1;
   nueva = std::max(nueva, 0);
   auto existente =

@@ -401,6 +401,58 @@ TEST_F(EdicionAdicionales, MuchasUnidadesSonUnaSolaLinea) {
   }
 }
 
+// The edit counts a loaded add-on line's units as a whole number: up to what
+// an int holds it counts them, and a step up stops at that top instead of
+// wrapping; a quantity past it (a tablet's line may hold any real) stops the
+// edit with its message instead of a wrapped count.
+TEST_F(EdicionAdicionales, LaCuentaDeUnAdicionalCargadoEstaEnRango) {
+  Catalogo();
+  // No ticket maximum, so the line takes its billions of units.
+  LocalPOS.rMontoMaximoTicket = Currency();
+  const struct Caso {
+    const char* cantidad;
+    bool rechazada;
+    int cuenta, despues;
+  } casos[] = {{"3", false, 3, 4},
+               {"2147483647", false, INT32_MAX, INT32_MAX},
+               {"2147483648", true, 0, 0},
+               {"3000000000", true, 0, 0}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.cantidad);
+    venta->VaciarRenglones();
+    Posicionar("A");
+    TRengVentas* padre = venta->AgregarProducto(false);
+    ASSERT_NE(padre, nullptr);
+    Posicionar("B");
+    TRengVentas* pan = venta->AgregarProducto(false);
+    ASSERT_NE(pan, nullptr);
+    pan->bEsAdicional = true;
+    pan->idRenglonPadre = std::to_string(padre->RecordCurrent);
+    pan->SetQuantity(C(c.cantidad));
+
+    TEdicionRenglon e;
+    e.LeerFilas = [](const std::string&, char) { return std::vector<TFilaExtension>{}; };
+    e.IdProducto = padre->idProducto;
+    e.IdRenglonEditado = std::to_string(padre->RecordCurrent);
+    e.OpcionalesLinea = &padre->Opcionales;
+    e.AdicionalesLinea = &padre->Adicionales;
+    e.LineasAdicionales = {pan};
+    e.ModoActualizar = true;
+    if (c.rechazada) {
+      try {
+        e.Preparar();
+        ADD_FAILURE() << "the edit took the count";
+      } catch (const Exception& x) {
+        EXPECT_STREQ(x.what(), "La cantidad de un opcional o adicional de la línea está fuera de rango.");
+      }
+      continue;
+    }
+    e.Preparar();
+    EXPECT_EQ(e.CantidadAdicional("bbbb-0005"), c.cuenta);
+    e.CambiarCantidadAdicional("bbbb-0005", 1);
+    EXPECT_EQ(e.CantidadAdicional("bbbb-0005"), c.despues);
+  }
+}
 }  // namespace
 
 namespace {
@@ -458,6 +510,39 @@ TEST_F(FilasExtension, OpcionesPorFamiliaYAdicionalesPorNombre) {
   EXPECT_EQ(adicionales[0].idProducto, "a1");
   EXPECT_EQ(adicionales[0].idProductoExtendido, "o' 1");
   EXPECT_TRUE(CargarFilasExtension("otro", 'O').empty());
+}
+
+// An option's minimum and maximum counts past what an int holds (a product
+// row as the sync wrote it) are held at the int's ends, which mean the same
+// to a group of a few options, instead of wrapping to a negative count, which
+// would mean "no bound".
+TEST_F(FilasExtension, LosTopesDeOpcionalesFueraDeRangoQuedanEnSusExtremos) {
+  struct Caso {
+    const char *minima, *maxima;
+    int32_t esperadaMinima, esperadaMaxima;
+  } casos[] = {{"3000000000", "3000000000", INT32_MAX, INT32_MAX},
+               {"-3000000000", "2147483648", INT32_MIN, INT32_MAX},
+               {"2147483647", "-2147483648", INT32_MAX, INT32_MIN}};
+  int n = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.minima) + " " + c.maxima);
+    const std::string padre = "p" + std::to_string(++n), opcion = "g" + std::to_string(n);
+    std::string error;
+    ASSERT_TRUE(EjecutarQuery("Productos",
+                              "INSERT INTO Productos VALUES ('" + opcion + "', 'Salsa', " + c.minima + ", " + c.maxima +
+                                  ", 'Salsas', 'P', 'F', 'f1', NULL)",
+                              error))
+        << error;
+    ASSERT_TRUE(EjecutarQuery("Productos",
+                              "INSERT INTO Productosextendido VALUES ('x" + opcion + "', '" + opcion + "', '" + padre +
+                                  "', 'O', 'T', 1, NULL)",
+                              error))
+        << error;
+    const std::vector<TFilaExtension> opciones = CargarFilasExtension(padre, 'O');
+    ASSERT_EQ(opciones.size(), 1u);
+    EXPECT_EQ(opciones[0].iCantMinimaOpcionales, c.esperadaMinima);
+    EXPECT_EQ(opciones[0].iCantMaximaOpcionales, c.esperadaMaxima);
+  }
 }
 
 }  // namespace
