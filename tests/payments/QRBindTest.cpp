@@ -316,13 +316,15 @@ TEST_F(QRBind, UnRechazoSeMuestraYSeSigueConsultando) {
 // is logged with its identifier and shown, the collection gets no payment
 // from it and nothing is charged back. A cancel with nothing credited (no
 // notification, a rejection, another order's credit) tells nothing, nor
-// does one after a credit of another amount was already shown.
+// does one after a credit of another amount was already shown. An order the
+// bank does not delete, with nothing credited, is told as still payable.
 TEST_F(QRBind, UnPagoAcreditadoAlCancelarSeAvisaAlCajero) {
   const ordered_json nada = R::Respuesta(204);
   const ordered_json tarde = R::Respuesta(200, Notificacion("acreditado", 1000), false, 1.0);
   const ordered_json acreditado = R::Respuesta(200, Notificacion("acreditado", 1000));
   const std::string credito = TextoPagoQRBindTrasCancelar(Currency::FromInt(1000), "TRX-778");
   const std::string otroMonto = TextoMontoDiferente(Currency::FromInt(1000), Currency::FromDouble(998.90));
+  const std::string sinBaja = TextoOrdenQRBindSinBaja(4455);
   struct Caso {
     const char* nombre;
     std::vector<ordered_json> notificaciones;  // the bank's answers, in turn
@@ -331,6 +333,7 @@ TEST_F(QRBind, UnPagoAcreditadoAlCancelarSeAvisaAlCajero) {
     bool finDelTrabajo;                        // ... and the worker has ended
     bool cerrarVentana;
     std::vector<std::string> avisos;  // the boxes the cashier sees
+    bool bajaRechazada = false;       // the bank does not delete the order
   } casos[] = {
       {"en la consulta en curso, Esc", {nada, tarde}, 30, 2, false, false, {credito}},
       {"en la consulta en curso, cerrar la ventana", {nada, tarde}, 30, 2, false, true, {credito}},
@@ -353,15 +356,18 @@ TEST_F(QRBind, UnPagoAcreditadoAlCancelarSeAvisaAlCajero) {
        true,
        false,
        {otroMonto}},
+      {"la orden sigue en el banco", {}, 60000, 0, false, false, {sinBaja}, true},
+      {"la orden sigue en el banco y se pagó", {acreditado}, 60000, 0, false, true, {credito}, true},
   };
   for (const auto& k : casos) {
     SCOPED_TRACE(k.nombre);
     proveedor_->Reiniciar();
     if (!k.notificaciones.empty()) proveedor_->Guion("PATCH", kRutaNotif, k.notificaciones);
+    if (k.bajaRechazada) proveedor_->Guion("DELETE", kRutaBaja, {R::Respuesta(500, {{"error", "orden en uso"}})});
     Banco();
     TiemposQRBind.AntesDeConsultar = k.antesDeConsultar;
     const std::string registro = "QR Bind: " + credito + " (orden 4455)";
-    const size_t lineas = LineasCon(registro);
+    const size_t lineas = LineasCon(registro), lineasSinBaja = LineasCon("QR Bind: " + sinBaja);
     AvisosPrueba avisos;
     TSolicitudPago s;
     s.Proveedor = TProveedorPago::QRBind;
@@ -390,6 +396,7 @@ TEST_F(QRBind, UnPagoAcreditadoAlCancelarSeAvisaAlCajero) {
       }
     }
     EXPECT_EQ(textos, k.avisos) << "a credit made as the cashier cancelled was dropped, or one not made was told";
+    EXPECT_EQ(LineasCon("QR Bind: " + sinBaja) > lineasSinBaja, k.avisos == std::vector<std::string>{sinBaja});
     const bool avisado = k.avisos == std::vector<std::string>{credito};
     EXPECT_EQ(LineasCon(registro) > lineas, avisado);
     EXPECT_EQ(proveedor_->Peticiones("DELETE", kRutaBaja).size(), 1u);

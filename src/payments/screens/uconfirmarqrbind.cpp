@@ -84,29 +84,41 @@ void TfrmConfirmarQRBind::BorrarOrden() {
   if (bind_->codigoCaja.empty() || !hilo_) return;
   const int64_t id = hilo_->TomarOrden();
   if (id < 0) return;
-  bind_->darDeBajaOrdenDeVenta(id);
-  AvisarPagoTrasCancelar(id);
+  const bool borrada = bind_->darDeBajaOrdenDeVenta(id);
+  if (AvisarPagoTrasCancelar(id) || borrada) return;
+  // The bank kept the order and nothing was credited yet: the customer can
+  // still pay it at the counter's QR, and the cashier must know.
+  const std::string texto = TextoOrdenQRBindSinBaja(id);
+  LogError("QR Bind: " + texto);
+  MessageDlg("Bind (QR)", texto, mtWarning, mbOK);
 }
 
-void TfrmConfirmarQRBind::AvisarPagoTrasCancelar(int64_t idOrden) {
+bool TfrmConfirmarQRBind::AvisarPagoTrasCancelar(int64_t idOrden) {
   // The customer may have paid just before the order was deleted, and the
   // worker, stopped, hands nothing more to the dialog: its last reading is
   // taken once it has ended (a query in flight keeps its answer), else the
   // order's notifications are read once, with a client of its own. A credit
   // already on screen (another amount) was told then.
-  if (Estado == "acreditado") return;
+  if (Estado == "acreditado") return true;
   hilo_->TerminarYEsperar();
   std::string identificador = hilo_->Identificador;
   Currency acreditado = hilo_->Aprobado;
   if (hilo_->Estado != "acreditado") {
     TQRBind bind(bind_->codigoCaja, bind_->codigoComercio);
-    if (!bind.consultarNotificacionesDeVenta(idOrden) || bind.estado != "acreditado") return;
+    if (!bind.consultarNotificacionesDeVenta(idOrden) || bind.estado != "acreditado") return false;
     identificador = bind.identificador;
     acreditado = bind.monto;
   }
   const std::string texto = TextoPagoQRBindTrasCancelar(acreditado, identificador);
   LogError("QR Bind: " + texto + " (orden " + std::to_string(idOrden) + ")");
   MessageDlg("Bind (QR)", texto, mtWarning, mbOK);
+  return true;
+}
+
+std::string TextoOrdenQRBindSinBaja(int64_t idOrden) {
+  return "Bind no dio de baja la orden " + std::to_string(idOrden) +
+         " del QR de la caja: si el cliente la paga, el pago no quedará registrado en la venta. Devuélvalo desde Bind "
+         "si eso ocurre.";
 }
 
 std::string TextoPagoQRBindTrasCancelar(Currency acreditado, const std::string& identificador) {

@@ -32,6 +32,8 @@
 
 // The text of a bank-QR payment credited after the cashier cancelled it.
 std::string TextoPagoQRBindTrasCancelar(Currency acreditado, const std::string& identificador);
+// The text of an order the bank did not delete at the cancel.
+std::string TextoOrdenQRBindSinBaja(int64_t idOrden);
 
 class TfrmConfirmarQRBind : public TfrmMarcoConfirmarMP, public IVistaQRBind {
   Q_OBJECT
@@ -72,9 +74,10 @@ class TfrmConfirmarQRBind : public TfrmMarcoConfirmarMP, public IVistaQRBind {
  private:
   void Detener();
   // Deletes the order once (when there is one), then tells of a credit it
-  // still finds.
+  // still finds, else of an order the bank did not delete.
   void BorrarOrden();
-  void AvisarPagoTrasCancelar(int64_t idOrden);
+  // True when a credit was told (now or while the dialog showed).
+  bool AvisarPagoTrasCancelar(int64_t idOrden);
 
   std::unique_ptr<TQRBind> bind_;
   std::atomic<bool> cerrando_{false};
