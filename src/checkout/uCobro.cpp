@@ -285,8 +285,9 @@ void TCobro::Cambio() {
 }
 
 // The amount field is written grouped (TextoImporte) and read back with the
-// same separators; what the cashier types has no grouping and reads alike.
-Currency TCobro::LeerTotal() const { return LeerMonedaConMiles(TextoTotal, Currency()); }
+// same separators; what the cashier types reads as the amount it shows
+// ("1.234,56" and "1,234.56" alike, "1.234.56" as none).
+Currency TCobro::LeerTotal() const { return LeerImporteEditado(TextoTotal, Currency()); }
 // Every change of the amount field: the processors' plan labels follow it.
 void TCobro::PonerTextoTotal(std::string texto) {
   TextoTotal = std::move(texto);

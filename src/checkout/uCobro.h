@@ -280,7 +280,9 @@ class TCobro {
   // The key filter of the amount: the text to insert for a typed character,
   // "" to drop it. Digits pass; "." and "," become the decimal separator
   // once ("0" and the separator in an empty field, so ",5" reads 0.5 and not
-  // 5); anything else is dropped.
+  // 5); anything else is dropped. The screens type a mark into an amount
+  // already typed with TeclearMarca instead, which also regroups the
+  // thousands ("1.234,56" typed under es_AR shows as typed).
   static std::string FiltrarTecla(const std::string& texto, char tecla);
   void TeclaEnter();
 

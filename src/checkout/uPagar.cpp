@@ -10,7 +10,7 @@ namespace {
 
 std::string Dos(Currency v) { return FormatearMonedaSinMiles(v, 2); }
 std::string ConSimbolo(Currency v) { return AgregarSimboloMoneda(FormatearMonedaConMiles(v, 2)); }
-Currency Leer(const std::string& t) { return LeerMonedaConMiles(t, Currency()); }
+Currency Leer(const std::string& t) { return LeerImporteEditado(t, Currency()); }
 std::string SinGuiones(std::string s) {
   std::erase(s, '-');
   return s;

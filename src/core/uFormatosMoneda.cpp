@@ -242,6 +242,42 @@ std::optional<Currency> LeerImporte(const std::string& texto) {
   return Currency::FromRaw(negativo ? -raw : raw);
 }
 
+Currency LeerImporteEditado(const std::string& texto, Currency porDefecto) {
+  if (const std::optional<Currency> leido = LeerImporte(texto)) return *leido;
+  if (std::count_if(texto.begin(), texto.end(), [](char c) { return c == '.' || c == ','; }) > 1) return porDefecto;
+  return LeerMonedaConMiles(texto, porDefecto);
+}
+
+std::optional<std::string> MarcaTecleada(const std::string& antes, const std::string& despues, char tecla) {
+  if (tecla != '.' && tecla != ',') return std::nullopt;
+  const char d = SeparadorDecimal(), g = SeparadorGrupo();
+  const auto esMarca = [d, g](char c) { return c == '.' || c == ',' || c == d || c == g; };
+  const auto hayMarca = [&](const std::string& t) { return std::any_of(t.begin(), t.end(), esMarca); };
+  if (!hayMarca(antes) && !hayMarca(despues)) return antes + d;
+  if (!despues.empty()) return std::nullopt;
+  // "-"? d{1,3} (M ddd)+ with M the only D or any number of G: thousands
+  // being grouped.
+  size_t i = antes.empty() || antes[0] != '-' ? 0 : 1;
+  const size_t inicio = i;
+  while (i < antes.size() && EsDigito(antes[i])) ++i;
+  if (i == inicio || i - inicio > 3) return std::nullopt;
+  std::string agrupado = antes.substr(0, i);
+  size_t grupos = 0, decimales = 0;
+  while (i < antes.size()) {
+    const char m = antes[i];
+    if (m != g && m != d) return std::nullopt;
+    if (m == d) ++decimales;
+    if (i + 4 > antes.size() || !std::all_of(antes.begin() + i + 1, antes.begin() + i + 4, EsDigito))
+      return std::nullopt;
+    agrupado += g;
+    agrupado.append(antes, i + 1, 3);
+    i += 4;
+    ++grupos;
+  }
+  if (grupos == 0 || (decimales > 0 && grupos > 1)) return std::nullopt;
+  return agrupado + (tecla == d ? d : g);
+}
+
 // ---------------------------------------------------------------------------
 // Rounding of amounts.
 

@@ -61,6 +61,28 @@ Currency LeerMonedaConMiles(const std::string& texto, Currency porDefecto);
 // shows more decimals writes its amounts, are read). Empty, other characters ("1e3"),
 // misplaced groups or amounts that do not fit give nullopt.
 std::optional<Currency> LeerImporte(const std::string& texto);
+// Reads an amount field a person edits and the program writes into: the
+// amount LeerImporte reads; a text of more than one mark that is no amount
+// ("1.234.56") gives porDefecto, never the digits before its second mark;
+// any other text as LeerMonedaConMiles reads it. Never raises.
+Currency LeerImporteEditado(const std::string& texto, Currency porDefecto);
+
+// A "." or "," key typed into an amount a person is typing, written in the
+// locale's own marks so that the text shown reads back (LeerImporte) as the
+// amount it shows. `antes` and `despues` are the text before and after the
+// caret, a selection already left out; the answer is the new text before
+// the caret (`despues` stays), or nullopt when the key is refused:
+//  - a text without marks takes D at the caret, whichever the key
+//    ("2600.50" typed under es_AR shows "2600,50");
+//  - with the caret at the end of one to three digits followed by groups of
+//    three digits, each after G, or after D when it is the only mark
+//    ("1,234" under es_AR), the person is grouping thousands: every mark
+//    becomes G, then the key of D starts the decimals and the other one goes
+//    on grouping ("1.234,56" and "1.234.567" typed under es_AR, "1,234.56"
+//    under en_US);
+//  - any other text with a mark refuses it: a second decimal mark, or a
+//    group that is not of three digits.
+std::optional<std::string> MarcaTecleada(const std::string& antes, const std::string& despues, char tecla);
 
 // ---------------------------------------------------------------------------
 // Rounding of amounts.

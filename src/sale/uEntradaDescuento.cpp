@@ -30,14 +30,10 @@ std::string FormatoCompleto(Currency v) {
 }  // namespace
 
 bool LeerNumero(const std::string& texto, Currency& valor) {
-  std::string s = texto;
-  for (char& c : s)
-    if (c == ',') c = '.';
-  if (s.empty()) return false;
-  char* fin = nullptr;
-  const double v = std::strtod(s.c_str(), &fin);
-  if (fin == s.c_str() || *fin != '\0' || !std::isfinite(v) || std::fabs(v) > 1e12) return false;
-  valor = Currency::FromDouble(v);
+  static const Currency kMaximo = Currency::FromRaw(int64_t{1000000000000} * Currency::kEscala);
+  const std::optional<Currency> leido = LeerImporte(texto);
+  if (!leido || *leido > kMaximo || *leido < -kMaximo) return false;
+  valor = *leido;
   return true;
 }
 

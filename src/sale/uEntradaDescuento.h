@@ -49,6 +49,7 @@ class TEntradaDescuento {
 
 // "0.00" of an amount, with the configured decimal separator.
 std::string FormatoDosDecimales(Currency v);
-// A number typed with ',' or '.' as its decimal mark; nullopt-like false
-// when it is not a number.
+// A number a person typed or pasted, read as LeerImporte reads it ("2600.50"
+// and "2600,50" alike, "1.234,56" and "1,234.56" alike) and at most 10^12
+// in magnitude; false when it is not one.
 bool LeerNumero(const std::string& texto, Currency& valor);

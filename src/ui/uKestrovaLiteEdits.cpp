@@ -7,9 +7,11 @@
 #include <cmath>
 
 #include "core/uContextoPOS.h"
+#include "core/uFormatosMoneda.h"
 #include "core/uFormatosNumeros.h"
 #include "ui/KestrovaLiteGlobales.h"
 #include "ui/uKestrovaTheme.h"
+#include "ui/uTecladoNumerico.h"
 #include "ui/uTema.h"
 #include "ui/ukeyboard.h"
 
@@ -24,15 +26,14 @@ QColor ColorTitulo() { return TemaOscuro ? kGris : TKestrovaTheme::Instancia().C
 
 QString Separador() { return QString(QChar(SeparadorDecimal())); }
 
-// The text as a real with the decimal separator in force; nullopt when it
-// is not a number.
+// The text read as the amount a person typed or pasted (LeerImporte:
+// "1.234,56" and "1,234.56" alike, a lone mark as the locale reads it);
+// false when it is not one.
 bool LeerReal(const QString& texto, double& valor) {
-  QString t = texto.trimmed();
-  if (SeparadorDecimal() != '.' && t.contains('.')) return false;
-  t.replace(Separador(), ".");
-  bool ok = false;
-  valor = t.toDouble(&ok);
-  return ok && std::isfinite(valor);
+  const std::optional<Currency> leido = LeerImporte(texto.trimmed().toStdString());
+  if (!leido) return false;
+  valor = leido->ToDouble();
+  return true;
 }
 
 }  // namespace
@@ -61,9 +62,8 @@ void TLiteFloatSpinEdit::SetValue(double v) {
 
 void TLiteFloatSpinEdit::keyPressEvent(QKeyEvent* e) {
   const QString t = e->text();
-  if (t.size() == 1 && (t[0] == '.' || t[0] == ',') && t[0] != Separador()[0] &&
-      !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-    insert(Separador());
+  if (t.size() == 1 && (t[0] == '.' || t[0] == ',') && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    TeclearMarca(this, t[0].toLatin1());
     return;
   }
   QLineEdit::keyPressEvent(e);
@@ -202,18 +202,10 @@ TKestrovaLiteMaterialFloatSpinEdit::TKestrovaLiteMaterialFloatSpinEdit(QWidget* 
 bool TKestrovaLiteMaterialFloatSpinEdit::FiltrarTecla(QKeyEvent* e) {
   const QString s = e->text();
   if (s.size() != 1 || !s[0].isPrint()) return false;  // Backspace, Enter, arrows: not characters
-  const QString d = Separador();
-  QString c = s;
-  if (c == "." || c == d) c = d;
-  if (c == d && Edit->text().contains(d)) return true;
-  if (c == "-" && !Edit->text().isEmpty()) return true;
-  if (!(c[0].isDigit() || c == "-" || c == d)) return true;
-  if (c != s) {
-    // "." typed where the separator is ",": the separator goes in instead.
-    Edit->insert(c);
-    return true;
-  }
-  return false;
+  // The marks go on to the edit, which writes them in the locale's own.
+  if (s == "." || s == ",") return false;
+  if (s == "-") return !Edit->text().isEmpty();
+  return !s[0].isDigit();
 }
 
 TKestrovaLiteMaterialSpinEdit::TKestrovaLiteMaterialSpinEdit(QWidget* parent)

@@ -10,10 +10,11 @@
 #include "ui/uControlesSVG.h"
 #include "ui/uKestrovaLiteBase.h"
 
-// A decimal entry: Value reads the text (0 when it is not a number), takes
-// MaxValue when above it, then MinValue when below it, and rounds to
-// DecimalPlaces halves away from zero; writing shows the value so treated
-// in its shortest form, with the decimal separator in force.
+// A decimal entry: Value reads the text as the amount a person typed or
+// pasted (LeerImporte: "1.234,56" and "1,234.56" alike; 0 when it is not
+// one), takes MaxValue when above it, then MinValue when below it, and
+// rounds to DecimalPlaces halves away from zero; writing shows the value so
+// treated in its shortest form, with the decimal separator in force.
 class TLiteFloatSpinEdit : public QLineEdit {
   Q_OBJECT
 
@@ -26,8 +27,10 @@ class TLiteFloatSpinEdit : public QLineEdit {
   void SetValue(double v);
 
  protected:
-  // A typed "." or "," is the decimal separator in force (as the amount
-  // keypad takes it), so "2600.50" typed under es_AR is not read as 0.
+  // A typed "." or "," goes in as the amount keypad takes it (TeclearMarca):
+  // the decimal separator in force into a text without marks, so "2600.50"
+  // typed under es_AR shows "2600,50"; the thousands regrouped when the
+  // cashier goes on with a grouped amount; refused after the decimals began.
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
@@ -96,9 +99,9 @@ class TKestrovaLiteMaterialFloatSpinEdit : public TKestrovaLiteEditBase {
   TLiteFloatSpinEdit* EditNumero() const { return static_cast<TLiteFloatSpinEdit*>(Edit); }
 
  protected:
-  // "." becomes the decimal separator, a second separator is refused, "-"
-  // only into an empty entry; digits, "-", the separator, Backspace and
-  // Enter pass, every other character is refused.
+  // "." and "," pass to the number edit (which writes them in the locale's
+  // marks), "-" only into an empty entry; digits, Backspace and Enter pass,
+  // every other character is refused.
   bool FiltrarTecla(QKeyEvent* e) override;
 };
 

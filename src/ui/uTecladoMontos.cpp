@@ -17,7 +17,6 @@ char FiltrarTeclaMonto(const std::string& texto, char tecla, bool permitirDecima
   if (tecla == '.' || tecla == ',') {
     if (!permitirDecimales) return 0;
     tecla = separador;
-    if (texto.find(separador) != std::string::npos) return 0;
   }
   // 3.
   if (tecla == '-' && texto.find('-') != std::string::npos) return 0;
@@ -81,7 +80,10 @@ void TEntradaMonto::TeclaClick(QAbstractButton* boton) {
     return TeclearEnEntrada(edit_, Qt::Key_Backspace, QString(QChar('\b')), true);
   if (caption.isEmpty()) return;
   const QChar c = caption[0];
-  if (c == '.') return TeclearEnEntrada(edit_, Qt::Key_Period, ".", true);
+  if (c == '.') {
+    const char d = SeparadorDecimal();
+    return TeclearEnEntrada(edit_, d == ',' ? Qt::Key_Comma : Qt::Key_Period, QString(QChar(d)), true);
+  }
   if (c.isDigit()) TeclearEnEntrada(edit_, Qt::Key_0 + c.digitValue(), QString(c), true);
 }
 
@@ -106,6 +108,10 @@ bool TEntradaMonto::eventFilter(QObject* objeto, QEvent* evento) {
   const char tecla = static_cast<char>(s[0].unicode());
   const char recibe = FiltrarTeclaMonto(edit_->text().toStdString(), tecla, PermitirDecimales, SeparadorDecimal());
   if (recibe == 0) return true;
+  if (recibe == SeparadorDecimal() && (tecla == '.' || tecla == ',')) {
+    TeclearMarca(edit_, tecla);
+    return true;
+  }
   if (recibe == tecla) return false;
   edit_->insert(QString(QChar(recibe)));
   return true;

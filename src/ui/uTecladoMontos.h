@@ -19,8 +19,10 @@ class QLineEdit;
 // The key filter of the number edit: the character the edit receives for
 // `tecla` typed into an edit holding `texto`, or 0 when the key is dropped.
 //  1. "." or "," into an empty edit becomes "0";
-//  2. a "." or "," still: with decimals the separator (dropped when the text
-//     already holds one), without decimals dropped;
+//  2. a "." or "," still: with decimals the separator, which the edit types
+//     as TeclearMarca does (in place of the key, so a second decimal mark is
+//     refused and a grouped amount regrouped: "1.234,56" typed under es_AR
+//     shows "1.234,56"), without decimals dropped;
 //  3. "-" is dropped when the text already holds one;
 //  4. anything but a digit, backspace (8), the separator, Enter (13) or "-"
 //     is dropped.
@@ -51,7 +53,7 @@ class TEntradaMonto : public QObject {
   // One keypad key: the edit takes the focus without moving its caret, and
   // one key press and release go to the focused control through the event
   // queue. A digit key sends the first character of its caption, "<-"
-  // backspace and "." the full stop.
+  // backspace and "." the decimal mark of the locale.
   void TeclaClick(QAbstractButton* boton);
   void MontoRapidoClick(QAbstractButton* boton);
 

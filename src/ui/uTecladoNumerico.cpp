@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "core/uFormatosNumeros.h"
+#include "core/uFormatosMoneda.h"
 #include "ui/uControlesSVG.h"
 #include "ui/uEscritorio.h"
 #include "ui/uPrepararFormulario.h"
@@ -40,12 +40,28 @@ bool FiltrarTeclaNumerica(QLineEdit* edit, QKeyEvent* e, bool decimales) {
     return true;
   }
   if (c == '.' || c == ',') {
-    const QChar sep(SeparadorDecimal());
-    if (decimales && !edit->text().contains(sep)) edit->insert(QString(sep));
+    if (decimales) TeclearMarca(edit, c.toLatin1());
     return true;
   }
   if (c == '-') return edit->text().contains('-');
   return !c.isDigit();
+}
+
+bool TeclearMarca(QLineEdit* edit, char tecla) {
+  const QString texto = edit->text();
+  int desde = edit->cursorPosition(), hasta = desde;
+  if (edit->hasSelectedText()) {
+    desde = edit->selectionStart();
+    hasta = desde + int(edit->selectedText().size());
+  }
+  const std::optional<std::string> antes =
+      MarcaTecleada(texto.left(desde).toStdString(), texto.mid(hasta).toStdString(), tecla);
+  if (!antes) return false;
+  // Everything up to the end of the selection is typed over, as one edit
+  // the cashier can undo.
+  edit->setSelection(0, hasta);
+  edit->insert(QString::fromStdString(*antes));
+  return true;
 }
 
 TTeclasNumericas CrearTeclasNumericas(QWidget* panel, const TOpcionesTeclas& opciones) {

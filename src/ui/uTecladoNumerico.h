@@ -22,10 +22,17 @@ QLineEdit* CrearEntradaTeclado(QWidget* panel, QObject* filtro, int maxLength);
 
 // The key filter of a keypad's entry: true when the key is dropped (or
 // replaced by another). "." or "," in an empty edit gives "0"; otherwise,
-// with `decimales`, they become the decimal separator, once, and without it
-// they are dropped; "-" once; digits, backspace and Enter pass; every other
-// printable key is dropped.
+// with `decimales`, they are typed as TeclearMarca types them, and without
+// it they are dropped; "-" once; digits, backspace and Enter pass; every
+// other printable key is dropped.
 bool FiltrarTeclaNumerica(QLineEdit* edit, QKeyEvent* e, bool decimales = true);
+
+// A "." or "," typed into `edit` in place of its selection, as MarcaTecleada
+// (core/uFormatosMoneda.h) writes it: the decimal mark of the locale into a
+// text without marks, the thousands regrouped when the cashier goes on with
+// a grouped amount ("1.234,56" typed under es_AR shows "1.234,56"). False,
+// the edit unchanged, when the key is refused.
+bool TeclearMarca(QLineEdit* edit, char tecla);
 
 struct TTeclasNumericas {
   QGridLayout* Rejilla = nullptr;

@@ -82,7 +82,8 @@ TEST_F(Arqueo, UnaCantidadQueNoEsEnteraSeRechaza) {
 }
 
 // Keys of the counted-total box: ',' in an empty box types '0', then the
-// decimal separator once; letters are dropped; the total follows the text.
+// decimal separator once; letters are dropped; the total follows the text,
+// and a grouped amount shows and reads as typed.
 TEST_F(Arqueo, TeclasDelTotalContado) {
   TfrmCerrarCaja& p = Mostrada();
   QLineEdit* e = p.edtTotalBilletes;
@@ -95,6 +96,12 @@ TEST_F(Arqueo, TeclasDelTotalContado) {
   EXPECT_EQ(e->text().toStdString(), "0,57");
   QTest::keyClicks(e, "1");
   EXPECT_EQ(p.Cierre.TotalBilletes, Pesos(0.571));
+  for (const char* tecleado : {"1.234,56", "1,234,56"}) {
+    e->clear();
+    QTest::keyClicks(e, tecleado);
+    EXPECT_EQ(e->text().toStdString(), "1.234,56") << tecleado;
+    EXPECT_EQ(p.Cierre.TotalBilletes, Pesos(1234.56)) << tecleado;
+  }
 }
 
 // The grid's count shows grouped and read-only: a separator key neither

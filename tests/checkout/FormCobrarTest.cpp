@@ -12,6 +12,7 @@
 #include "checkout/screens/uFormCobrar.h"
 #include "checkout/screens/uFormPagar.h"
 #include "support/AplicacionPrueba.h"
+#include "support/LocalePrueba.h"
 #include "ui/uControlesSVG.h"
 
 namespace {
@@ -86,6 +87,49 @@ TEST_F(FormCobrarPrueba, LetrasYSegundoSeparadorNoEntran) {
   QTest::keyClicks(f->edtTotal, ",5a.3,");
   EXPECT_EQ(f->edtTotal->text(), "0.53");
   EXPECT_EQ(f->Cobro.TextoTotal, "0.53");
+}
+
+// Under each locale, an amount typed with either mark, grouped or not, on
+// the keyboard or the keypad ("P" its "." key), shows in the locale's marks
+// and is collected as the amount it shows; one that shows no amount is
+// refused as zero.
+TEST_F(FormCobrarPrueba, ElMontoTecleadoSeCobraComoSeMuestraEnAmbosLocales) {
+  struct Caso {
+    const char* locale;
+    const char* tecleado;
+    const char* queda;
+    double cobrado;  // 0: refused
+  };
+  const Caso casos[] = {
+      {"es_AR.UTF-8", "1.234,56", "1.234,56", 1234.56}, {"es_AR.UTF-8", "1P234P56", "1.234,56", 1234.56},
+      {"es_AR.UTF-8", "2600.5", "2600,5", 2600.5},      {"es_AR.UTF-8", "1,234.56", "1.234.56", 0},
+      {"en_US.UTF-8", "1,234.56", "1,234.56", 1234.56}, {"en_US.UTF-8", "1P234P56", "1,234.56", 1234.56},
+      {"en_US.UTF-8", "2600,5", "2600.5", 2600.5},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.tecleado);
+    LocaleDelPrograma locale(c.locale);
+    ASSERT_TRUE(locale.Disponible);
+    ListaTarjetas.clear();
+    cajero.mensajes.clear();
+    auto f = Abrir(5000);
+    QApplication::processEvents();  // the refresh queued on opening
+    f->edtTotal->selectAll();       // the first key replaces the amount proposed
+    for (const char* k = c.tecleado; *k; ++k)
+      if (*k == 'P')
+        f->findChild<TBotonBC*>("SpeedButton10")->click();
+      else
+        QTest::keyClicks(f->edtTotal, QString(QChar(*k)));
+    EXPECT_EQ(f->edtTotal->text().toStdString(), c.queda);
+    QTest::mouseClick(f->btnAgregar, Qt::LeftButton);
+    if (c.cobrado == 0) {
+      EXPECT_TRUE(ListaTarjetas.empty());
+      EXPECT_EQ(cajero.mensajes, (std::vector<std::string>{"Información|El monto no puede ser cero."}));
+    } else {
+      ASSERT_EQ(ListaTarjetas.size(), 1u);
+      EXPECT_EQ(ListaTarjetas[0]->TotalBilletes, Pesos(c.cobrado));
+    }
+  }
 }
 
 TEST_F(FormCobrarPrueba, EnterAceptaCuandoEstaCubierto) {
@@ -173,6 +217,28 @@ TEST_F(FormCobrarPrueba, PagoCloverAnuladoEnLaTerminalSueltaLaLinea) {
   QTest::keyClick(f.get(), Qt::Key_Escape);
   EXPECT_FALSE(f->isVisible());
   EXPECT_EQ(f->result(), 2);
+}
+
+// The payment dialog's cash field takes a grouped amount as the collection
+// screen does: shown in the locale's marks, read as it shows.
+TEST_F(FormCobrarPrueba, PagarLeeElEfectivoAgrupadoComoSeMuestra) {
+  const std::pair<const char*, const char*> casos[] = {{"es_AR.UTF-8", "1.234,56"}, {"en_US.UTF-8", "1,234.56"}};
+  for (const auto& [nombre, tecleado] : casos) {
+    SCOPED_TRACE(nombre);
+    LocaleDelPrograma locale(nombre);
+    ASSERT_TRUE(locale.Disponible);
+    TfrmPagar f(TConfigPagar{true, true, false}, std::vector<TTipoCondPagoCobro>{{"T1", "VIS", "VISA", 2}},
+                std::vector<TCuotaCobro>{});
+    f.Pagar.Proveedores = &proveedor;
+    f.Pagar.ImporteTotal = Pesos(300);
+    f.show();
+    QApplication::processEvents();
+    f.edtEfectivo->selectAll();
+    QTest::keyClicks(f.edtEfectivo, tecleado);
+    EXPECT_EQ(f.edtEfectivo->text().toStdString(), tecleado);
+    EXPECT_EQ(f.Pagar.ImporteEfectivo, Pesos(1234.56));
+    f.hide();
+  }
 }
 
 // The payment dialog's accept button ends right of its cancel button, also

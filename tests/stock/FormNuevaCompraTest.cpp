@@ -180,6 +180,11 @@ TEST_F(PantallaCompra, LineaNumerosYTotales) {
     Tipear(f.edtProducto, tipeado.c_str());
     QTest::keyClick(f.edtProducto, Qt::Key_Return);
     EXPECT_DOUBLE_EQ(StrToFloatSeguro(f.edtCantidad->text().toStdString(), 0), 2.5);
+    // A grouped price shows as typed and reads as the amount it shows.
+    const char* agrupado = SeparadorDecimal() == ',' ? "1.234,56" : "1,234.56";
+    Tipear(f.edtPrecio, agrupado);
+    EXPECT_EQ(f.edtPrecio->text().toStdString(), agrupado);
+    EXPECT_DOUBLE_EQ(StrToFloatSeguro(f.edtPrecio->text().toStdString(), 0), 1234.56);
   }
 }
 

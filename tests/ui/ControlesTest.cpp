@@ -15,6 +15,7 @@
 #include "core/uContextoPOS.h"
 #include "core/uFormatosNumeros.h"
 #include "core/uJSONConfig.h"
+#include "support/LocalePrueba.h"
 #include "support/PantallaPrueba.h"
 #include "ui/uKestrovaHeader.h"
 #include "ui/uKestrovaLiteBarras.h"
@@ -38,9 +39,10 @@ TEST_F(Controles, ElValorDecimalSeAcotaYRedondea) {
     double valor;
   };
   const Caso lecturas[] = {
-      {'.', 5, 10, "abc", 5},  {',', 5, 10, "12,345", 10},   {'.', 5, 10, "7.125", 7.13}, {'.', 10, 5, "7", 10},
-      {',', 0, 100, "1.5", 0}, {'.', -10, 10, "-2.5", -2.5}, {'.', 0, 2147483647, "", 0},
+      {'.', 5, 10, "abc", 5},    {',', 5, 10, "12,345", 10},   {'.', 5, 10, "7.125", 7.13}, {'.', 10, 5, "7", 10},
+      {',', 0, 100, "1.5", 1.5}, {'.', -10, 10, "-2.5", -2.5}, {'.', 0, 2147483647, "", 0},
   };
+  // "1.5" under ",": a lone mark not before three digits is the decimal one.
   for (const auto& c : lecturas) {
     ConSeparador(c.separador);
     TLiteFloatSpinEdit e;
@@ -116,6 +118,76 @@ TEST_F(Controles, LosFiltrosDeTeclasDeLasEdicionesNumericas) {
   QTest::keyClick(entero.Edit, Qt::Key_Left);
   QTest::keyClick(entero.Edit, Qt::Key_Delete);
   EXPECT_EQ(entero.Edit->text().toStdString(), "12");
+}
+
+// Under each locale, the amount a cashier types with either mark, grouped or
+// not, shows in the locale's own marks and reads as what it shows, in the
+// bare decimal edit and in the captioned one (whose key filter comes first);
+// a pasted amount reads as the amount it is.
+TEST_F(Controles, LoTecleadoEnLaEdicionDecimalSeLeeComoSeMuestra) {
+  struct Caso {
+    const char* locale;
+    const char* tecleado;
+    const char* queda;
+    double valor;
+  };
+  const Caso tecleados[] = {
+      {"es_AR.UTF-8", "2600.50", "2600,50", 2600.5},      {"es_AR.UTF-8", "2600,50", "2600,50", 2600.5},
+      {"es_AR.UTF-8", "1.234,56", "1.234,56", 1234.56},   {"es_AR.UTF-8", "1.234.567,8", "1.234.567,8", 1234567.8},
+      {"es_AR.UTF-8", "1,234", "1,234", 1.234},            // a lone mark is the decimal one
+      {"es_AR.UTF-8", "12,5.0", "12,50", 12.5},            // a second decimal mark is refused
+      {"es_AR.UTF-8", "1234.567.", "1234,567", 1234.567},  // no group of four digits
+      {"es_AR.UTF-8", "1,234.56", "1.234.56", 0},          // shows no amount, reads none
+      {"en_US.UTF-8", "2600.50", "2600.50", 2600.5},      {"en_US.UTF-8", "2600,50", "2600.50", 2600.5},
+      {"en_US.UTF-8", "1,234.56", "1,234.56", 1234.56},   {"en_US.UTF-8", "1,234,567.8", "1,234,567.8", 1234567.8},
+      {"en_US.UTF-8", "1.234", "1.234", 1.234},           {"en_US.UTF-8", "12.5,0", "12.50", 12.5},
+      {"en_US.UTF-8", "-1,000.5", "-1,000.5", -1000.5},
+  };
+  for (const Caso& c : tecleados) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.tecleado);
+    LocaleDelPrograma locale(c.locale);
+    ASSERT_TRUE(locale.Disponible);
+    TLiteFloatSpinEdit suelto;
+    TKestrovaLiteMaterialFloatSpinEdit conTitulo;
+    for (TLiteFloatSpinEdit* e : {&suelto, conTitulo.EditNumero()}) {
+      e->DecimalPlaces = 4;
+      e->MinValue = -1e9;
+      e->clear();
+      QTest::keyClicks(e, c.tecleado);
+      EXPECT_EQ(e->text().toStdString(), c.queda);
+      EXPECT_DOUBLE_EQ(e->Value(), c.valor);
+    }
+  }
+  struct Pegado {
+    const char* texto;
+    double esAR, en;
+  };
+  const Pegado pegados[] = {
+      {"1.234,56", 1234.56, 1234.56},
+      {"1,234.56", 1234.56, 1234.56},
+      {"2600.50", 2600.5, 2600.5},
+      {"1.234", 1234, 1.234},
+      {"1,234", 1.234, 1234},
+      {" 12,5 ", 12.5, 12.5},
+      {"1e3", 0, 0},
+      {"1.23.4", 0, 0},
+      {"abc", 0, 0},
+  };
+  for (const bool argentina : {true, false}) {
+    LocaleDelPrograma locale(argentina ? "es_AR.UTF-8" : "en_US.UTF-8");
+    ASSERT_TRUE(locale.Disponible);
+    TLiteFloatSpinEdit e;
+    e.DecimalPlaces = 4;
+    for (const Pegado& p : pegados) {
+      e.setText(p.texto);
+      EXPECT_DOUBLE_EQ(e.Value(), argentina ? p.esAR : p.en) << p.texto << (argentina ? " (es_AR)" : " (en)");
+    }
+    // What the edit writes reads back as itself.
+    for (const double v : {1234567.25, 0.5, 1234.0}) {
+      e.SetValue(v);
+      EXPECT_DOUBLE_EQ(e.Value(), v) << e.text().toStdString();
+    }
+  }
 }
 
 // The colour of the control's pixel rows at the bottom.

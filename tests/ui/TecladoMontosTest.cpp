@@ -78,6 +78,11 @@ TEST_F(TecladoMontos, FiltraLasTeclasEscritasYLasDelTecladoIgualEnAmbosLocales) 
       {"es_AR.UTF-8", true, ",,", "", "0,"},
       {"es_AR.UTF-8", true, ",,,5", "", "0,5"},
       {"es_AR.UTF-8", true, "12.5.", "", "12,5"},
+      // A grouped amount shows as it reads, in the locale's marks.
+      {"es_AR.UTF-8", true, "1.234,56", "", "1.234,56"},
+      {"es_AR.UTF-8", true, "1.234.567", "", "1.234.567"},
+      {"en_US.UTF-8", true, "1,234.56", "", "1,234.56"},
+      {"en_US.UTF-8", true, "2600,5", "", "2600.5"},
       {"C", true, "--1-", "", "-1"},
       {"es_AR.UTF-8", true, "1-2", "", "1-2"},
       {"C", true, "1a+x2", "", "12"},
@@ -85,6 +90,8 @@ TEST_F(TecladoMontos, FiltraLasTeclasEscritasYLasDelTecladoIgualEnAmbosLocales) 
       {"C", true, "", "..5", "0.5"},
       {"es_AR.UTF-8", true, "", "..5.", "0,5"},
       {"es_AR.UTF-8", true, "", "12<3", "13"},
+      {"es_AR.UTF-8", true, "", "1.234.56", "1.234,56"},
+      {"en_US.UTF-8", true, "", "1.234.56", "1,234.56"},
       // Without decimals (the quantity of the legend prompt).
       {"es_AR.UTF-8", false, ".", "", "0"},
       {"es_AR.UTF-8", false, ".1,2.", "", "012"},

@@ -31,6 +31,7 @@
 #include "ui/uEjecutarAccion.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uPrepararFormulario.h"
+#include "ui/uTecladoNumerico.h"
 
 namespace {
 
@@ -449,7 +450,6 @@ bool TfrmCerrarCaja::eventFilter(QObject* objeto, QEvent* evento) {
   if (objeto == edtTotalBilletes && evento->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(evento);
     const QString texto = k->text();
-    const QChar decimal = QChar::fromLatin1(SeparadorDecimal());
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
       actGrabar->trigger();
       return true;
@@ -458,11 +458,12 @@ bool TfrmCerrarCaja::eventFilter(QObject* objeto, QEvent* evento) {
     // The grid's count shows here read-only, grouped: a key changes nothing.
     if (edtTotalBilletes->isReadOnly()) return true;
     if (texto == "." || texto == ",") {
-      if (edtTotalBilletes->text().isEmpty()) {
+      // Into a typed amount the mark goes in as the keypads type it: the
+      // decimal mark once, the thousands regrouped ("1.234,56").
+      if (edtTotalBilletes->text().isEmpty())
         edtTotalBilletes->insert("0");
-      } else if (!edtTotalBilletes->text().contains(decimal)) {
-        edtTotalBilletes->insert(decimal);
-      }
+      else
+        TeclearMarca(edtTotalBilletes, texto[0].toLatin1());
       Cierre.FijarTotalTipeado(edtTotalBilletes->text().toStdString());
       RefrescarDiferencia(true);
       return true;

@@ -14,10 +14,12 @@
 #include "checkout/uCobrarVenta.h"
 #include "core/globales.h"
 #include "core/uFormatosMoneda.h"
+#include "core/uFormatosNumeros.h"
 #include "ui/uAccionesDialogo.h"
 #include "ui/uControlesSVG.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uPrepararFormulario.h"
+#include "ui/uTecladoNumerico.h"
 #include "ui/uinputquery.h"
 
 namespace {
@@ -106,7 +108,12 @@ TfrmCobrar::TfrmCobrar(TConfigCobro config, std::vector<TTipoCondPagoCobro> tipo
     rejilla->addWidget(b, i / 3, i % 3);
   }
   TBotonBC* punto = tecla(".", "SpeedButton10");
-  connect(punto, &QAbstractButton::clicked, this, [this] { Teclear(Qt::Key_Period, "."); });
+  // The decimal mark's key: pressed again after three digits it regroups the
+  // thousands as the keyboard's does ("1.234,56").
+  connect(punto, &QAbstractButton::clicked, this, [this] {
+    const char d = SeparadorDecimal();
+    Teclear(d == ',' ? Qt::Key_Comma : Qt::Key_Period, QString(QChar(d)));
+  });
   rejilla->addWidget(punto, 3, 0);
   TBotonBC* cero = tecla("0", "SpeedButton11");
   connect(cero, &QAbstractButton::clicked, this, [this] { Teclear(Qt::Key_0, "0"); });
@@ -428,6 +435,12 @@ bool TfrmCobrar::eventFilter(QObject* objeto, QEvent* evento) {
       const char c = t[0].unicode() < 128 ? static_cast<char>(t[0].unicode()) : '\0';
       std::string actual = edtTotal->text().toStdString();
       if (edtTotal->hasSelectedText()) actual.clear();  // the typed key replaces the selection
+      if ((c == '.' || c == ',') && !actual.empty()) {
+        // Into a typed amount, as the keypads type it: shown as it reads.
+        TeclearMarca(edtTotal, c);
+        Cobro.SetTextoTotal(edtTotal->text().toStdString());
+        return true;
+      }
       const std::string sale = TCobro::FiltrarTecla(actual, c);
       if (sale.empty()) return true;
       if (sale != std::string(1, c)) {

@@ -13,6 +13,7 @@
 #include "ui/uControlesSVG.h"
 #include "ui/uEscritorio.h"
 #include "ui/uMessageDlg.h"
+#include "ui/uTecladoNumerico.h"
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -279,6 +280,13 @@ bool TfrmPagar::eventFilter(QObject* objeto, QEvent* evento) {
     if (t.size() == 1 && t[0].isPrint()) {
       const char c = t[0].unicode() < 128 ? static_cast<char>(t[0].unicode()) : '\0';
       const std::string actual = e->hasSelectedText() ? std::string() : e->text().toStdString();
+      if ((c == '.' || c == ',') && !actual.empty()) {
+        // Into a typed amount, as the keypads type it: shown as it reads.
+        TeclearMarca(e, c);
+        Pagar.CambiarTexto(Campo(e), e->text().toStdString());
+        Mostrar();
+        return true;
+      }
       const std::string sale = TCobro::FiltrarTecla(actual, c);
       if (sale.empty()) return true;
       if (sale != std::string(1, c)) {

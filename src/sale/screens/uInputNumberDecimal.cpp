@@ -84,8 +84,10 @@ void TfrmInputNumberDecimal::SpeedButton1Click() {
   auto* b = qobject_cast<QAbstractButton*>(sender());
   if (b == nullptr || b->text().isEmpty()) return;
   const QChar c = b->text()[0];
+  // The "." key is the decimal mark's: typed twice it regroups the
+  // thousands as that key typed on the keyboard does ("1.234,56").
   if (c == '.')
-    Teclear(Qt::Key_Period, ".");
+    Teclear(SeparadorDecimal() == ',' ? Qt::Key_Comma : Qt::Key_Period, QString(QChar(SeparadorDecimal())));
   else
     Teclear(Qt::Key_0 + c.digitValue(), QString(c));
 }

@@ -38,11 +38,12 @@ class TfrmInputNumberDecimal : public TfrmTeclado {
   // The plain notice of a refused amount. Empty: the themed notice box.
   std::function<void(const std::string&)> Aviso;
 
-  // The edit read as a number (',' or '.'); false when it is not one.
+  // The edit read as LeerNumero reads it ("2600.50" and "2600,50" alike,
+  // "1.234,56" and "1,234.56" alike); false when it is not a number.
   bool Valor(double& v) const;
 
  public slots:
-  void SpeedButton1Click();   // the digit keys and "."
+  void SpeedButton1Click();   // the digit keys and "." (the decimal mark)
   void SpeedButton12Click();  // "<-"
   void BilleteClick();
   void actGrabarExecute();

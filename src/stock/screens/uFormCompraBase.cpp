@@ -27,6 +27,7 @@
 #include "ui/uGrillaFilas.h"
 #include "ui/uKestrovaLiteBarras.h"
 #include "ui/uMessageDlg.h"
+#include "ui/uTecladoNumerico.h"
 
 namespace {
 
@@ -369,8 +370,8 @@ bool TfrmCompraBase::FiltrarImporte(QLineEdit* e, QKeyEvent* k, bool ceroConSepa
       e->insert(QString("0") + sep);
     else if (e->text().isEmpty())
       e->setText("0");
-    else if (!e->text().contains(sep))
-      e->insert(QString(sep));
+    else
+      TeclearMarca(e, t.at(0).toLatin1());
   }
   return true;
 }

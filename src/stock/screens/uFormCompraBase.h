@@ -165,10 +165,11 @@ class TfrmCompraBase : public TfrmBase {
   // the action wrapper as `rutina`. True when the key was one of them.
   bool FlechaEnLista(int key, TkbmMemTable& t, QTableView* lista, const char* rutina,
                      const std::function<void()>& despues);
-  // A typed amount: digits pass; "." or "," becomes the decimal separator
-  // once (an empty field first gets "0", with the separator when
-  // `ceroConSeparador`); every other printable key is dropped. True when
-  // the key is taken.
+  // A typed amount: digits pass; "." or "," goes in as the keypads type it
+  // (TeclearMarca: the decimal separator once, the thousands regrouped so
+  // "1.234,56" typed under es_AR shows as typed); an empty field first gets
+  // "0", with the separator when `ceroConSeparador`; every other printable
+  // key is dropped. True when the key is taken.
   static bool FiltrarImporte(QLineEdit* e, QKeyEvent* k, bool ceroConSeparador);
   static bool EsEnter(const QKeyEvent* k);
   // The themed error box.

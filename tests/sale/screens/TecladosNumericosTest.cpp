@@ -18,6 +18,7 @@
 #include "sale/uCondicionesVenta.h"
 #include "sale/uRengVentas.h"
 #include "support/AplicacionPrueba.h"
+#include "support/LocalePrueba.h"
 #include "ui/uControlesSVG.h"
 #include "ui/uKestrovaLiteComboBox.h"
 #include "ui/uKestrovaLiteSearchBox.h"
@@ -110,6 +111,83 @@ TEST_F(TecladosNumericos, TecladoDeDescuentoEnMonto) {
   QTest::keyClicks(f.edtNumber, "1a2");
   EXPECT_EQ(f.edtNumber->text().toStdString(), "12");
   EXPECT_EQ(f.Datos.DescuentoMonto, C("12"));
+}
+
+// Under each locale, an amount typed into the amount keypad with either
+// mark, grouped or not, shows in the locale's own marks and is accepted as
+// the amount it shows; the discount keypad's price reads the same; a pasted
+// amount is read as the amount it is.
+TEST_F(TecladosNumericos, ElMontoTecleadoSeLeeComoSeMuestraEnAmbosLocales) {
+  struct Caso {
+    const char* locale;
+    const char* tecleado;  // on the keyboard; "P" the keypad's "." key
+    const char* queda;
+    double valor;  // 0: refused as no amount
+  };
+  const Caso casos[] = {
+      {"es_AR.UTF-8", "2600.50", "2600,50", 2600.5},
+      {"es_AR.UTF-8", "2600,50", "2600,50", 2600.5},
+      {"es_AR.UTF-8", "12P5", "12,5", 12.5},
+      {"es_AR.UTF-8", "1.234,56", "1.234,56", 1234.56},
+      {"es_AR.UTF-8", "1P234,56", "1.234,56", 1234.56},
+      {"es_AR.UTF-8", "1P234P56", "1.234,56", 1234.56},
+      {"es_AR.UTF-8", "1.234.567", "1.234.567", 1234567},
+      {"es_AR.UTF-8", "1,5,0", "1,50", 1.5},
+      {"es_AR.UTF-8", "1,234.56", "1.234.56", 0},
+      {"en_US.UTF-8", "2600,50", "2600.50", 2600.5},
+      {"en_US.UTF-8", "1,234.56", "1,234.56", 1234.56},
+      {"en_US.UTF-8", "1P234P56", "1,234.56", 1234.56},
+      {"en_US.UTF-8", "1,234,567.89", "1,234,567.89", 1234567.89},
+      {"en_US.UTF-8", "1.5.0", "1.50", 1.5},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.tecleado);
+    LocaleDelPrograma locale(c.locale);
+    ASSERT_TRUE(locale.Disponible);
+    TfrmInputNumberDecimal f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    std::vector<std::string> avisos;
+    f.Aviso = [&](const std::string& t) { avisos.push_back(t); };
+    f.edtNumber->clear();
+    for (const char* k = c.tecleado; *k; ++k)
+      if (*k == 'P')
+        QTest::mouseClick(Tecla(f, "SpeedButtonPunto"), Qt::LeftButton);
+      else
+        QTest::keyClicks(f.edtNumber, QString(QChar(*k)));
+    EXPECT_EQ(f.edtNumber->text().toStdString(), c.queda);
+    double v = -1;
+    EXPECT_EQ(f.Valor(v), c.valor != 0);
+    if (c.valor != 0) {
+      EXPECT_DOUBLE_EQ(v, c.valor);
+    }
+    f.actGrabarExecute();
+    EXPECT_EQ(avisos.size(), c.valor != 0 ? 0u : 1u);
+    f.done(0);
+
+    TfrmInputNumber descuento;
+    descuento.Datos.Cantidad = 1;
+    descuento.ModoInicial = TModoDescuento::Precio;
+    descuento.show();
+    descuento.edtNumber->clear();
+    // The keypad's "." is the decimal mark's key.
+    QTest::keyClicks(descuento.edtNumber, QString(c.tecleado).replace('P', QChar(SeparadorDecimal())));
+    EXPECT_EQ(descuento.Datos.Precio, Currency::FromDouble(c.valor));
+    descuento.done(0);
+  }
+  // Pasted, grouped or not.
+  const std::pair<const char*, double> pegados[] = {{"1.234,56", 1234.56}, {"1,234.56", 1234.56}, {"2600.50", 2600.5}};
+  for (const char* nombre : {"es_AR.UTF-8", "en_US.UTF-8"}) {
+    LocaleDelPrograma locale(nombre);
+    ASSERT_TRUE(locale.Disponible);
+    TfrmInputNumberDecimal f;
+    for (const auto& [texto, valor] : pegados) {
+      f.edtNumber->setText(texto);
+      double v = -1;
+      EXPECT_TRUE(f.Valor(v)) << texto << " " << nombre;
+      EXPECT_DOUBLE_EQ(v, valor) << texto << " " << nombre;
+    }
+  }
 }
 
 class PanelCliente : public ClientePrueba {
