@@ -226,10 +226,27 @@ std::string TransparenciaFiscal(const TResumenIVA& r) {
 
 bool EsArgentina() { return AMinusculas(RecortarBlancos(LocalPOS.sPais)) == "argentina"; }
 
-// The item rows of the item bands: code, name (with the rate for letter A),
-// unit price and line amount by the letter.
+// A line's discount as a voucher lists it, in cents: net on letters A and M
+// (they list their lines net), with the line's VAT and gross-income rate on
+// the others, as the ticket computes it.
+Currency DescuentoConSuRenglon(const TFilaReporte& i, bool discrimina) {
+  const Currency descuento = Dinero(i, "rdescuentos");
+  if (discrimina) return RedondearMoneda(descuento, 2);
+  const long double f = 1.0L + (static_cast<long double>(Real(i, "rporciva")) + Real(i, "rporcdgr")) / 100.0L;
+  return RedondearMoneda(descuento.PorFactor(f), 2);
+}
+
+// The item rows of the item bands: code, name (with the rate where the lines
+// are listed net), unit price and line amount by the letter. The A4 voucher
+// lists letter A net and the others at their stored total. The roll lists a
+// line as the ticket does, so that its lines less its promotions and
+// discounts (plus the VAT of A and M) make the stored total at two
+// decimals: net in cents on A and M; on the others, the stored total plus
+// the line's discount and promotion with its taxes, each in cents (price by
+// quantity can be a cent away from that).
 void FilasItems(TReporte& reporte, const TVentaImpresion& v, const std::string& letra, bool rollo) {
   reporte.Detalle.clear();
+  const bool neto = letra == "A" || (rollo && letra == "M");
   for (const TFilaReporte& i : v.Items) {
     TFilaReporte f = i;
     std::string ean = Valor(i, "sean");
@@ -241,17 +258,20 @@ void FilasItems(TReporte& reporte, const TVentaImpresion& v, const std::string& 
     std::string producto = Valor(i, "sproducto");
     if (producto.empty()) producto = Valor(i, "p_snombre");
     if (producto.empty()) producto = Valor(i, "sconcepto");
-    if (letra == "A") producto += " (" + TasaCorta(Real(i, "rporciva")) + ")";
+    if (neto) producto += " (" + TasaCorta(Real(i, "rporciva")) + ")";
     f["producto"] = producto;
     const Currency cantidad = Dinero(i, "rcantidad");
-    const Currency neto = Dinero(i, "rneto");
+    const Currency netoRenglon = Dinero(i, "rneto");
     const Currency precio = Dinero(i, "rpreciou");
-    if (letra == "A") {
-      f["preciou"] = Texto4(cantidad != Currency() ? neto / cantidad : Currency());
-      f["importe"] = Texto4(neto);
+    if (neto) {
+      f["preciou"] = Texto4(cantidad != Currency() ? netoRenglon / cantidad : Currency());
+      f["importe"] = Texto4(rollo ? RedondearMoneda(netoRenglon, 2) : netoRenglon);
     } else {
       f["preciou"] = Texto4(precio);
-      f["importe"] = Texto4(rollo ? precio * cantidad : Dinero(i, "rtotal"));
+      f["importe"] = Texto4(rollo ? Dinero(i, "rtotal") + DescuentoConSuRenglon(i, false) +
+                                        PromocionConSuRenglon(Dinero(i, "rpromociones"),
+                                                              Dinero(i, "rporciva") + Dinero(i, "rporcdgr"), false)
+                                  : Dinero(i, "rtotal"));
     }
     reporte.Detalle.push_back(std::move(f));
   }
@@ -466,8 +486,10 @@ bool CargarReporte80mm(TReporte& r, const TVentaImpresion& v, const TCobroReport
     r.AsignarTexto("lblCajero", "Cajero: " + LocalPOS.lastuser);
     r.AsignarTexto("MemoInicioDeActividades", "Inicio de Actividades: " + LocalPOS.sInicioDeActividades);
     r.AsignarTexto("MemoTransparenciaFiscal", letra == "B" && EsArgentina() ? TransparenciaFiscal(iva) : "");
-    // 8. VAT lines of letter A.
-    r.AsignarTexto("MemoIVA", letra == "A" ? LineasIVA(iva, "Percep. IVA (RG5329/23): ") : "");
+    // 8. Letters A and M list their lines, promotions and discounts net, as
+    // the ticket does, and then the VAT (with the subtotal below).
+    const bool discrimina = letra == "A" || letra == "M";
+    r.AsignarTexto("MemoIVA", discrimina ? LineasIVA(iva, "Percep. IVA (RG5329/23): ") : "");
     // 9. The payments.
     r.AsignarTexto("MemoEfectivo", TextoPagosRollo(v.Pagos, cobro));
     // 10-12.
@@ -483,16 +505,13 @@ bool CargarReporte80mm(TReporte& r, const TVentaImpresion& v, const TCobroReport
     for (const auto& [t, texto] : kTipos)
       if (tipo == t) tipoAfip = texto;
     r.AsignarTexto("MemoTipo", tipoAfip);
-    r.AsignarTexto("Memo12", letra == "A" ? "SUBTOTAL" : "");
-    r.AsignarTexto("MemoSubTotal", letra == "A" ? FormatearMoneda(Dinero(v.Venta, "rtotneto")) : "");
+    r.AsignarTexto("Memo12", discrimina ? "SUBTOTAL" : "");
+    r.AsignarTexto("MemoSubTotal", discrimina ? FormatearMoneda(Dinero(v.Venta, "rtotneto")) : "");
     r.AsignarTexto("MemoTotal", FormatearMoneda(Dinero(v.Venta, "rtotbruto")));
     // 13. Promotions and savings over the sale's stored lines.
     PromocionesArray promociones;
     Currency totalPromociones, totalDescuentos;
-    const bool discrimina = letra == "A" || letra == "M";
     for (const TFilaReporte& i : v.Items) {
-      const double impuestos = Real(i, "rporciva") + Real(i, "rporcdgr");
-      const Currency factor = Currency::FromDouble(1 + impuestos / 100);
       const Currency promocion = Dinero(i, "rpromociones");
       if (promocion > Currency()) {
         std::string nombre = "PROMOCIONES";
@@ -507,8 +526,8 @@ bool CargarReporte80mm(TReporte& r, const TVentaImpresion& v, const TCobroReport
         AcumularPromocion(promociones, nombre, monto, Real(i, "rporciva"));
         totalPromociones += monto;
       }
-      const Currency descuento = Dinero(i, "rdescuentos");
-      if (descuento != Currency()) totalDescuentos += discrimina ? descuento : RedondearMoneda(descuento * factor, 2);
+      // As its line lists it: the line's amount less this is what it charges.
+      totalDescuentos += DescuentoConSuRenglon(i, discrimina);
     }
     std::string textoPromociones;
     for (const TrecPromociones& p : promociones)

@@ -61,7 +61,10 @@ Currency ImportePercepcionRG5329();
 bool CargarReporte(TReporte& reporte, const TVentaImpresion& venta, bool ConLogo,
                    const TCobroReporte& cobro = {});
 // The roll voucher of the sale: "impresion80mm" on 80 mm paper
-// (PapelImpresoraPOS 0), else "impresion58mm".
+// (PapelImpresoraPOS 0), else "impresion58mm". Its lines, promotions and
+// savings are in cents as the ticket prints them (net on letters A and M,
+// which also list the VAT; with taxes on the others), so they make the
+// stored total at two decimals.
 bool CargarReporte80mm(TReporte& reporte, const TVentaImpresion& venta, const TCobroReporte& cobro = {});
 
 // The documents of the sale in progress: the lines (a sale-lines table) and

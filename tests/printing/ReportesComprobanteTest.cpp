@@ -3,10 +3,12 @@
 // transparency by country, the invoice QR by the length of the CAE, the
 // RG 5329/23 perception threshold and sign, the roll's VAT condition and
 // AFIP type lines, the payment detail with the cash handed over and the
-// change, promotions with and without taxes by letter, and the stored
-// customer and payments of the sale printed (never another sale's).
+// change, promotions with and without taxes by letter, the roll adding up
+// at two decimals as the ticket does, and the stored customer and payments
+// of the sale printed (never another sale's).
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "printing/ReportesPrueba.h"
 #include "printing/uReporte.h"
 #include "printing/uReportesComprobante.h"
+#include "printing/uTextoComprobante.h"
 
 namespace {
 
@@ -265,6 +268,108 @@ TEST_F(ReportesComprobante, LaPromocionDelRolloSumaLoQueMuestraCadaRenglon) {
     const size_t p = t.find(fila);
     ASSERT_NE(p, std::string::npos) << t;
     EXPECT_NE(t.substr(p, t.find('\n', p) - p).find(siete), std::string::npos) << t;
+  }
+}
+
+// The amount at the end of the first line of `texto` that holds `rotulo`
+// (or, with `alInicio`, begins with it after its blanks), "$" aside, and
+// whether there is one.
+bool ImporteDeLaFila(const std::string& texto, const std::string& rotulo, Currency& importe, bool alInicio = false) {
+  std::istringstream lineas(texto);
+  for (std::string l; std::getline(lineas, l);) {
+    const size_t p = l.find(rotulo);
+    if (p == std::string::npos || (alInicio && l.find_first_not_of(' ') != p)) continue;
+    while (!l.empty() && (l.back() == ' ' || l.back() == '\r')) l.pop_back();
+    std::string ultimo = l.substr(l.find_last_of(' ') == std::string::npos ? 0 : l.find_last_of(' ') + 1);
+    if (const size_t s = ultimo.find('$'); s != std::string::npos) ultimo.erase(0, s + 1);
+    importe = LeerMonedaConMiles(ultimo, Currency::FromInt(-999999));
+    return importe != Currency::FromInt(-999999);
+  }
+  return false;
+}
+
+// One stored line of 1 × 25.00 at 21 % with a discount and a promotion
+// (net, as the row holds them). On B and C the roll lists the line as the
+// ticket does, its total plus its discount and its promotion each with its
+// taxes in cents: 22.49 + 1.25 + 1.25 = 24.99, not the 25.00 of price by
+// quantity, so the line less its savings is the stored 22.49. A and M list
+// the line, the promotion and the discount net and add the VAT. On every
+// letter the line less the savings (plus the VAT of A and M) is the printed
+// total and the stored one, and the ticket prints the same line, promotion,
+// savings and total.
+TEST_F(ReportesComprobante, ElRolloSumaComoElTicketConPromocionYDescuento) {
+  LocalPOS.VersionDatos = 22;
+  struct Caso {
+    std::string tipo;
+    double neto, descuento, promocion, total;
+    std::string renglon, promocionImpresa, ahorro, iva;  // iva: "" when not listed
+  };
+  const std::vector<Caso> casos = {
+      {"FCB", 20.6612, 1.0364, 1.0364, 22.49, "24.99", "1.25", "2.50", ""},
+      {"FCC", 20.6612, 1.0364, 1.0364, 22.49, "24.99", "1.25", "2.50", ""},
+      {"NCB", 20.6612, 1.0364, 1.0364, 22.49, "24.99", "1.25", "2.50", ""},
+      {"FCB", 20.66, 1.04, 1.04, 22.48, "25.00", "1.26", "2.52", ""},
+      {"FCA", 20.66, 1.04, 1.04, 22.48, "20.66", "1.04", "2.08", "3.90"},
+      {"FCM", 20.66, 1.04, 1.04, 22.48, "20.66", "1.04", "2.08", "3.90"},
+      {"NCM", 20.66, 1.04, 1.04, 22.48, "20.66", "1.04", "2.08", "3.90"},
+  };
+  const auto M = [](const std::string& t) { return TextoAMoneda(t, {}); };
+  int n = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.tipo + " " + std::to_string(c.neto));
+    const std::string id = "suma" + std::to_string(++n);
+    Venta(id, c.tipo, "74123456789012", "c1", "Responsable Inscripto", c.total);
+    Sql("UPDATE Ventas SET rTotNeto = " + std::to_string(c.neto) + " WHERE id = '" + id + "'");
+    Sql("INSERT INTO VentasItems (id, idVenta, idNumLinea, idProducto, sProducto, rCantidad, rPrecioU, rNeto, "
+        "rTotal, rDescuentos, rPromociones, rPorcIVA, rPorcDGR, rValorImpInterno, idPromocion, "
+        "bPromocionConImpuestos) VALUES ('" +
+        id + "1', '" + id + "', 1, 'p', 'Gaseosa', 1, 25, " + std::to_string(c.neto) + ", " + std::to_string(c.total) +
+        ", " + std::to_string(c.descuento) + ", " + std::to_string(c.promocion) + ", 21, 0, 0, 'promo-2x1', 'T')");
+    const std::string rollo = Texto(Rollo(id));
+    Currency renglon, promocion, ahorro, iva, total;
+    ASSERT_TRUE(ImporteDeLaFila(rollo, "Gaseosa", renglon)) << rollo;
+    ASSERT_TRUE(ImporteDeLaFila(rollo, "2X1", promocion)) << rollo;
+    ASSERT_TRUE(ImporteDeLaFila(rollo, "AHORRO", ahorro)) << rollo;
+    ASSERT_TRUE(ImporteDeLaFila(rollo, "TOTAL", total, true)) << rollo;
+    if (!c.iva.empty()) {
+      ASSERT_TRUE(ImporteDeLaFila(rollo, "IVA 21%", iva)) << rollo;
+    }
+    EXPECT_EQ(renglon, M(c.renglon)) << rollo;
+    EXPECT_EQ(promocion, -M(c.promocionImpresa)) << rollo;
+    EXPECT_EQ(ahorro, M(c.ahorro)) << rollo;
+    EXPECT_EQ(iva, M(c.iva)) << rollo;
+    EXPECT_EQ(total, Currency::FromDouble(c.total)) << rollo;
+    EXPECT_EQ(renglon - ahorro + iva, total) << rollo;
+
+    // The ticket of the same line.
+    TDatosComprobante d;
+    TRenglonComprobante r;
+    r.rCantidad = Currency::FromInt(1);
+    r.rPrecioU = Currency::FromInt(25);
+    r.rNeto = Currency::FromDouble(c.neto);
+    r.rTotal = Currency::FromDouble(c.total);
+    r.rDescuentos = Currency::FromDouble(c.descuento);
+    r.rPromociones = Currency::FromDouble(c.promocion);
+    r.rPorcIVA = Currency::FromInt(21);
+    r.sNombre = "Gaseosa";
+    r.sLeyendaTicket = "2X1";
+    r.bPromocionConImpuestos = "T";
+    d.Renglones = {r};
+    d.TipoComprobante = c.tipo;
+    d.CAE = "74123456789012";
+    d.TotalNeto = r.rNeto;
+    d.Total = r.rTotal;
+    std::string ticket;
+    for (const std::string& l : DecodificarLineas(Unir(GenerarTextoComprobante(d)))) ticket += l + "\n";
+    Currency t;
+    ASSERT_TRUE(ImporteDeLaFila(ticket, "1.0000 X", t)) << ticket;
+    EXPECT_EQ(t, renglon) << ticket << rollo;
+    ASSERT_TRUE(ImporteDeLaFila(ticket, "2X1", t)) << ticket;
+    EXPECT_EQ(t, promocion) << ticket << rollo;
+    ASSERT_TRUE(ImporteDeLaFila(ticket, "AHORRO", t)) << ticket;
+    EXPECT_EQ(t, ahorro) << ticket << rollo;
+    ASSERT_TRUE(ImporteDeLaFila(ticket, "TOTAL:", t)) << ticket;
+    EXPECT_EQ(t, total) << ticket << rollo;
   }
 }
 
