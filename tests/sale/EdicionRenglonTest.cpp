@@ -282,7 +282,31 @@ TEST_F(Edicion, CancelarDejaLaLineaComoEstaba) {
 }
 
 // The add-on lines of an accept, on a sale with its product table.
-class EdicionAdicionales : public EntradaPrueba {};
+class EdicionAdicionales : public EntradaPrueba {
+ protected:
+  // A sale of product A with `cantidad` units of the add-on B loaded as its
+  // line (as a table's order brings it), and the edit of A set up over
+  // them, not yet prepared; `padre` is A's line.
+  void EdicionConAdicionalCargado(const char* cantidad, TEdicionRenglon& e, TRengVentas*& padre) {
+    venta->VaciarRenglones();
+    Posicionar("A");
+    padre = venta->AgregarProducto(false);
+    ASSERT_NE(padre, nullptr);
+    Posicionar("B");
+    TRengVentas* pan = venta->AgregarProducto(false);
+    ASSERT_NE(pan, nullptr);
+    pan->bEsAdicional = true;
+    pan->idRenglonPadre = std::to_string(padre->RecordCurrent);
+    pan->SetQuantity(C(cantidad));
+    e.LeerFilas = [](const std::string&, char) { return std::vector<TFilaExtension>{}; };
+    e.IdProducto = padre->idProducto;
+    e.IdRenglonEditado = std::to_string(padre->RecordCurrent);
+    e.OpcionalesLinea = &padre->Opcionales;
+    e.AdicionalesLinea = &padre->Adicionales;
+    e.LineasAdicionales = {pan};
+    e.ModoActualizar = true;
+  }
+};
 
 TEST_F(EdicionAdicionales, DosUnidadesSonDosLineasAnidadas) {
   Catalogo();
@@ -367,25 +391,9 @@ TEST_F(EdicionAdicionales, MuchasUnidadesSonUnaSolaLinea) {
   } casos[] = {{"3", 3, "1"}, {"1000", 1, "1000"}, {"100000", 1, "100000"}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.cantidad);
-    venta->VaciarRenglones();
-    Posicionar("A");
-    TRengVentas* padre = venta->AgregarProducto(false);
-    ASSERT_NE(padre, nullptr);
-    Posicionar("B");
-    TRengVentas* pan = venta->AgregarProducto(false);
-    ASSERT_NE(pan, nullptr);
-    pan->bEsAdicional = true;
-    pan->idRenglonPadre = std::to_string(padre->RecordCurrent);
-    pan->SetQuantity(C(c.cantidad));
-
     TEdicionRenglon e;
-    e.LeerFilas = [](const std::string&, char) { return std::vector<TFilaExtension>{}; };
-    e.IdProducto = padre->idProducto;
-    e.IdRenglonEditado = std::to_string(padre->RecordCurrent);
-    e.OpcionalesLinea = &padre->Opcionales;
-    e.AdicionalesLinea = &padre->Adicionales;
-    e.LineasAdicionales = {pan};
-    e.ModoActualizar = true;
+    TRengVentas* padre = nullptr;
+    ASSERT_NO_FATAL_FAILURE(EdicionConAdicionalCargado(c.cantidad, e, padre));
     e.Preparar();
     std::string error;
     ASSERT_TRUE(e.Aceptar(venta.get(), error)) << error;
@@ -419,25 +427,9 @@ TEST_F(EdicionAdicionales, LaCuentaDeUnAdicionalCargadoEstaEnRango) {
                {"3000000000", true, 0, 0}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.cantidad);
-    venta->VaciarRenglones();
-    Posicionar("A");
-    TRengVentas* padre = venta->AgregarProducto(false);
-    ASSERT_NE(padre, nullptr);
-    Posicionar("B");
-    TRengVentas* pan = venta->AgregarProducto(false);
-    ASSERT_NE(pan, nullptr);
-    pan->bEsAdicional = true;
-    pan->idRenglonPadre = std::to_string(padre->RecordCurrent);
-    pan->SetQuantity(C(c.cantidad));
-
     TEdicionRenglon e;
-    e.LeerFilas = [](const std::string&, char) { return std::vector<TFilaExtension>{}; };
-    e.IdProducto = padre->idProducto;
-    e.IdRenglonEditado = std::to_string(padre->RecordCurrent);
-    e.OpcionalesLinea = &padre->Opcionales;
-    e.AdicionalesLinea = &padre->Adicionales;
-    e.LineasAdicionales = {pan};
-    e.ModoActualizar = true;
+    TRengVentas* padre = nullptr;
+    ASSERT_NO_FATAL_FAILURE(EdicionConAdicionalCargado(c.cantidad, e, padre));
     if (c.rechazada) {
       try {
         e.Preparar();
