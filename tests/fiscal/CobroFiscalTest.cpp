@@ -252,23 +252,7 @@ TEST_F(CobroFiscal, LaPromocionMarcadaConImpuestosVaALaImpresoraComoEnElTicket) 
     if (promociones.FieldByName("iTipo").AsInteger() == 0)
       promociones.FieldByName("Cond1iTipoRef").SetAsInteger(0);  // this customer
     promociones.Post();
-    // The customer as the promotions read it: with a customer type.
-    TkbmMemTable cliente;
-    for (const char* c : {"id", "idTipoCliente", "sCondicionIVA"}) cliente.AddFieldDef(c, TFieldType::ftString, 36);
-    cliente.CreateTable();
-    cliente.Open();
-    cliente.AppendRecord({TValor::Texto("K1"), TValor::Texto("TC1"), TValor::Texto("Consumidor Final")});
-    TVentaEnCurso venta(productos, renglones);
-    Linea(1, "P2", "P", 1, 25);
-    auto l = std::make_unique<TRengVentas>(renglones, true, true, true, true);
-    l->RecordCurrent = 1;
-    l->idProducto = "P2";
-    l->TopeDescuento = Currency::FromInt(10);
-    l->TopeDescuentoPromociones = Currency::FromInt(100);
-    l->Recalcular();
-    venta.AdoptarRenglon("RengVentas1", std::move(l));
-    TPromocionesVenta enlace(venta, &promociones, &cliente);
-    enlace.AplicarPromociones();
+    PromocionesSobreUnRenglon(productos, renglones, promociones, [this] { Linea(1, "P2", "P", 1, 25); });
     ASSERT_TRUE(renglones.Locate("idRenglon", {TValor::Real(1)}));
     ASSERT_EQ(renglones.FieldByName("bPromocionConImpuestos").AsString(), caso.marca);
     ASSERT_EQ(renglones.FieldByName("rPromociones").AsCurrency(), Pesos(2.07));

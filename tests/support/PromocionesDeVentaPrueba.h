@@ -2,11 +2,16 @@
 // Promotion rows of the sale screen's in-memory table Promociones, as the
 // promotions engine reads them, for the tests that run the engine on a sale
 // and then print or send its vouchers.
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/TkbmMemTable.h"
+#include "promotions/uPromocionesVenta.h"
+#include "sale/uRengVentas.h"
+#include "sale/uVentaEnCurso.h"
 #include "support/PromocionesVariadas.h"
 
 // A promotion row of the sale screen's in-memory table Promociones, valid
@@ -54,4 +59,28 @@ inline void CrearPromociones(TkbmMemTable& t, const std::vector<PromocionDeProdu
     if (f.monto != 0) t.FieldByName("Bonif1rMonto").SetAsFloat(f.monto);
     t.Post();
   }
+}
+
+// The promotions pass of the sale screen over one line: `linea` writes line
+// 1 of `renglones` (product P2); the sale in progress adopts it as the sale
+// screen makes it (discount caps of 10 and 100 pesos) and the promotions
+// pass runs over it with the customer K1 of type TC1, a final consumer.
+inline void PromocionesSobreUnRenglon(TkbmMemTable& productos, TkbmMemTable& renglones, TkbmMemTable& promociones,
+                                      const std::function<void()>& linea) {
+  TkbmMemTable cliente;
+  for (const char* c : {"id", "idTipoCliente", "sCondicionIVA"}) cliente.AddFieldDef(c, TFieldType::ftString, 36);
+  cliente.CreateTable();
+  cliente.Open();
+  cliente.AppendRecord({TValor::Texto("K1"), TValor::Texto("TC1"), TValor::Texto("Consumidor Final")});
+  TVentaEnCurso venta(productos, renglones);
+  linea();
+  auto l = std::make_unique<TRengVentas>(renglones, true, true, true, true);
+  l->RecordCurrent = 1;
+  l->idProducto = "P2";
+  l->TopeDescuento = Currency::FromInt(10);
+  l->TopeDescuentoPromociones = Currency::FromInt(100);
+  l->Recalcular();
+  venta.AdoptarRenglon("RengVentas1", std::move(l));
+  TPromocionesVenta enlace(venta, &promociones, &cliente);
+  enlace.AplicarPromociones();
 }
