@@ -505,13 +505,13 @@ void TArmadoComprobante::Renglon(const TRenglonComprobante& r) {
   const long double f = 1.0L + (static_cast<long double>(r.rPorcIVA.ToDouble()) + r.rPorcDGR.ToDouble()) / 100.0L;
   // The line's discount and promotion with its taxes, as the voucher shows
   // them: in cents, so the lines, the subtotal before discounts and the
-  // discounts printed add up to the total.
+  // discounts printed add up to the total. A reprint lists its stored lines
+  // the same way (not as price by quantity, which can be a cent away), so
+  // it shows what the first ticket showed and makes the stored total.
   const Currency descuentoConImpuestos = RedondearMoneda(r.rDescuentos.PorFactor(f), 2);
   Currency importe;
   if (letraAM)
     importe = r.rNeto;
-  else if (re)
-    importe = r.rPrecioU * r.rCantidad;
   else if (letra == "B" || letra == "C")
     importe = r.rTotal + descuentoConImpuestos + PromocionConSuRenglon(r.rPromociones, r.rPorcIVA + r.rPorcDGR, false);
   else

@@ -3,7 +3,7 @@
 // electronic invoice or credit note (with its CAE or CAEA and the invoice QR
 // code), the Panama auxiliary voucher and the non-fiscal voucher "PSP"; and
 // the same layout rebuilt from a stored sale for a reprint, marked
-// "(DUPLICADO)".
+// "(DUPLICADO)", whose lines show what the first ticket showed.
 //
 // The text is a job (printing/uImpresion.h) composed for the ticket printer's
 // line width W (LocalPOS.AnchoLineaImpresora: 42 on 80 mm paper, 32 on

@@ -2,8 +2,9 @@
 // What the printing tests share: a stand-in for the system's printers that
 // keeps every raw job, an ESC/POS decoder that turns job bytes back into what
 // a printer prints (text lines with their justification, pictures, QR
-// symbols read back with zbarimg), the spool jobs as the spooler reads them, and a
-// fixture with a demo company (local database, captured log lines).
+// symbols read back with zbarimg), the amount a printed row ends with, the
+// spool jobs as the spooler reads them, and a fixture with a demo company
+// (local database, captured log lines).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@
 
 #include "core/uArchivos.h"
 #include "core/uContextoPOS.h"
+#include "core/uFormatosMoneda.h"
 #include "data/BaseLocalPrueba.h"
 #include "platform/TMemoryStream.h"
 #include "platform/TThread.h"
@@ -257,6 +260,24 @@ inline TicketImpreso DecodificarTicket(const std::string& b) {
 
 // The printed text lines of job bytes (DecodificarTicket).
 inline std::vector<std::string> DecodificarLineas(const std::string& b) { return DecodificarTicket(b).Textos(); }
+
+// The amount at the end of the first line of `texto` that holds `rotulo`
+// (or, with `alInicio`, begins with it after its blanks), "$" aside, and
+// whether there is one.
+inline bool ImporteDeLaFila(const std::string& texto, const std::string& rotulo, Currency& importe,
+                            bool alInicio = false) {
+  std::istringstream lineas(texto);
+  for (std::string l; std::getline(lineas, l);) {
+    const size_t p = l.find(rotulo);
+    if (p == std::string::npos || (alInicio && l.find_first_not_of(' ') != p)) continue;
+    while (!l.empty() && (l.back() == ' ' || l.back() == '\r')) l.pop_back();
+    std::string ultimo = l.substr(l.find_last_of(' ') == std::string::npos ? 0 : l.find_last_of(' ') + 1);
+    if (const size_t s = ultimo.find('$'); s != std::string::npos) ultimo.erase(0, s + 1);
+    importe = LeerMonedaConMiles(ultimo, Currency::FromInt(-999999));
+    return importe != Currency::FromInt(-999999);
+  }
+  return false;
+}
 
 // The picture a printer draws for a stored QR symbol: the smallest symbol of
 // the data at its level, `punto` dots per module, a quiet zone of four

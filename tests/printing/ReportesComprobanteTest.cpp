@@ -8,7 +8,6 @@
 // of the sale printed (never another sale's).
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -269,23 +268,6 @@ TEST_F(ReportesComprobante, LaPromocionDelRolloSumaLoQueMuestraCadaRenglon) {
     ASSERT_NE(p, std::string::npos) << t;
     EXPECT_NE(t.substr(p, t.find('\n', p) - p).find(siete), std::string::npos) << t;
   }
-}
-
-// The amount at the end of the first line of `texto` that holds `rotulo`
-// (or, with `alInicio`, begins with it after its blanks), "$" aside, and
-// whether there is one.
-bool ImporteDeLaFila(const std::string& texto, const std::string& rotulo, Currency& importe, bool alInicio = false) {
-  std::istringstream lineas(texto);
-  for (std::string l; std::getline(lineas, l);) {
-    const size_t p = l.find(rotulo);
-    if (p == std::string::npos || (alInicio && l.find_first_not_of(' ') != p)) continue;
-    while (!l.empty() && (l.back() == ' ' || l.back() == '\r')) l.pop_back();
-    std::string ultimo = l.substr(l.find_last_of(' ') == std::string::npos ? 0 : l.find_last_of(' ') + 1);
-    if (const size_t s = ultimo.find('$'); s != std::string::npos) ultimo.erase(0, s + 1);
-    importe = LeerMonedaConMiles(ultimo, Currency::FromInt(-999999));
-    return importe != Currency::FromInt(-999999);
-  }
-  return false;
 }
 
 // One stored line of 1 × 25.00 at 21 % with a discount and a promotion

@@ -2,7 +2,8 @@
 // invoice B at 42 columns, the date line at 42 and 32 columns, the code page
 // of the euro, the sections that depend on the voucher type and the
 // payments, and the reprint of a stored sale sent to a loopback printer
-// through the spooler and decoded back into its lines.
+// through the spooler and decoded back into its lines, which it lists as the
+// first ticket did so that they make the stored total.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -568,6 +569,8 @@ class Reimpresion : public Comprobante {
 // The stored sale reprinted on a network printer: the spooler delivers it to
 // a loopback printer, whose bytes decode into the reprint's lines. The sale
 // in progress (another point of sale, overrides, a legend) changes nothing.
+// Each line shows its total plus its promotion or discount with VAT in
+// cents, as the first ticket did: 175.80 + 24.20 and 44.475 + 5.53.
 TEST_F(Reimpresion, VentaGuardadaAlCapturadorTCP) {
   CapturadorTCP capturador;
   LocalPOS.PuertoImpresorasRed = capturador.Puerto();
@@ -616,7 +619,7 @@ TEST_F(Reimpresion, VentaGuardadaAlCapturadorTCP) {
       Guiones(),
       "2.0000 X 100.00    " + B(13) + "    200.00",
       " " + Izq("Yerba mate 1kg", 33) + "(21.00)",
-      "1.0000 X 50.00     " + B(13) + "     50.00",
+      "1.0000 X 50.00     " + B(13) + "     50.01",
       " " + Izq("Azucar suelta", 33) + "(10.50)",
       Guiones(),
       Izq("DESCUENTO GENERAL", 30) + "   " + Izq("-5.53", 15),
@@ -771,6 +774,97 @@ TEST_F(Reimpresion, LaPromocionSeImprimeComoLosRenglonesDeSuLetra) {
       EXPECT_TRUE(Tiene(l, Izq("NETO IVA 21%", 25) + "   " + Izq("100.00", 15))) << testing::PrintToString(l);
       EXPECT_TRUE(Tiene(l, Izq("IVA 21%", 25) + "   " + Izq("21.00", 15))) << testing::PrintToString(l);
     }
+  }
+}
+
+// A reprint lists each stored line as the first ticket did, so its lines
+// less its discount and promotion rows (plus the VAT of A) make the stored
+// total. One line of 1 × 25.00 at 21 % with a discount and a promotion
+// (net, as the row holds them): on B and C the line is its total plus its
+// discount and its promotion each with its taxes in cents, 22.49 + 1.25 +
+// 1.25 = 24.99 (price by quantity, 25.00, less the 2.50 saved misses the
+// stored 22.49 by a cent); A lists it net and adds the VAT. The first
+// ticket of the same stored sale prints the same line, rows and total.
+TEST_F(Reimpresion, LosRenglonesMenosElAhorroSonElTotalGuardadoComoEnElTicket) {
+  struct Caso {
+    std::string tipo;
+    std::string neto, descuento, promocion, total;
+    std::string renglon, descuentoImpreso, promocionImpresa, iva;  // iva: "" when not listed
+  };
+  const std::vector<Caso> casos{
+      {"FCB", "20.6612", "1.0364", "1.0364", "22.49", "24.99", "1.25", "1.25", ""},
+      {"FCC", "20.6612", "1.0364", "1.0364", "22.49", "24.99", "1.25", "1.25", ""},
+      {"NCB", "20.6612", "1.0364", "1.0364", "22.49", "24.99", "1.25", "1.25", ""},
+      {"FCA", "20.66", "1.04", "1.04", "22.48", "20.66", "1.04", "1.04", "3.90"},
+  };
+  const auto T = [](const std::string& t) { return TextoAMoneda(t, {}); };
+  auto c = Abrir();
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.tipo);
+    const std::string id = "s" + caso.tipo;
+    Insertar<TVentas>(*c, {{"id", "'" + id + "'"},
+                           {"idtipodoc", "'" + caso.tipo + "'"},
+                           {"idpv", "3"},
+                           {"idnumdoc", "79"},
+                           {"idcliente", "'c1'"},
+                           {"fdocumento", "'2026-12-17T13:30:00.000Z'"},
+                           {"rtotneto", caso.neto},
+                           {"rtotbruto", caso.total},
+                           {"cae", "'76123456789012'"},
+                           {"caefchvto", "'20261231'"}});
+    Insertar<TVentasitems>(*c, {{"id", "'i" + id + "'"},
+                                {"idventa", "'" + id + "'"},
+                                {"idnumlinea", "1"},
+                                {"idproducto", "'p1'"},
+                                {"rcantidad", "1"},
+                                {"rpreciou", "25"},
+                                {"rneto", caso.neto},
+                                {"rdescuentos", caso.descuento},
+                                {"rpromociones", caso.promocion},
+                                {"rporciva", "21"},
+                                {"rtotal", caso.total},
+                                {"idpromocion", "'pr1'"}});
+    const TDatosComprobante guardada = CargarVentaParaReimpresion(id);
+    std::string reimpresion;
+    for (const std::string& l : LineasDe(GenerarTextoComprobante(guardada))) reimpresion += l + "\n";
+    // The first ticket of the same sale: the same lines, its totals as stored.
+    TDatosComprobante primera = guardada;
+    primera.Reimpresion = false;
+    primera.Total = guardada.TotBrutoGuardado;
+    primera.TotalNeto = guardada.TotNetoGuardado;
+    std::string ticket;
+    for (const std::string& l : LineasDe(GenerarTextoComprobante(primera))) ticket += l + "\n";
+
+    Currency renglon, descuento, promocion, iva, total;
+    ASSERT_TRUE(ImporteDeLaFila(reimpresion, "1.0000 X", renglon)) << reimpresion;
+    ASSERT_TRUE(ImporteDeLaFila(reimpresion, "DESCUENTO GENERAL", descuento)) << reimpresion;
+    ASSERT_TRUE(ImporteDeLaFila(reimpresion, "2X1 YERBA", promocion)) << reimpresion;
+    ASSERT_TRUE(ImporteDeLaFila(reimpresion, "TOTAL:", total, true)) << reimpresion;
+    if (!caso.iva.empty()) {
+      ASSERT_TRUE(ImporteDeLaFila(reimpresion, "IVA 21%", iva, true)) << reimpresion;
+    }
+    EXPECT_EQ(renglon, T(caso.renglon)) << reimpresion;
+    EXPECT_EQ(descuento, -T(caso.descuentoImpreso)) << reimpresion;
+    EXPECT_EQ(promocion, -T(caso.promocionImpresa)) << reimpresion;
+    EXPECT_EQ(iva, T(caso.iva)) << reimpresion;
+    EXPECT_EQ(total, T(caso.total)) << reimpresion;
+    EXPECT_EQ(renglon + descuento + promocion + iva, total) << reimpresion;
+
+    Currency t;
+    ASSERT_TRUE(ImporteDeLaFila(ticket, "1.0000 X", t)) << ticket;
+    EXPECT_EQ(t, renglon) << ticket << reimpresion;
+    ASSERT_TRUE(ImporteDeLaFila(ticket, "DESCUENTO GENERAL", t)) << ticket;
+    EXPECT_EQ(t, descuento) << ticket << reimpresion;
+    ASSERT_TRUE(ImporteDeLaFila(ticket, "2X1 YERBA", t)) << ticket;
+    EXPECT_EQ(t, promocion) << ticket << reimpresion;
+    ASSERT_TRUE(ImporteDeLaFila(ticket, "AHORRO", t)) << ticket;
+    EXPECT_EQ(t, -(descuento + promocion)) << ticket << reimpresion;
+    if (!caso.iva.empty()) {
+      ASSERT_TRUE(ImporteDeLaFila(ticket, "IVA 21%", t, true)) << ticket;
+      EXPECT_EQ(t, iva) << ticket << reimpresion;
+    }
+    ASSERT_TRUE(ImporteDeLaFila(ticket, "TOTAL:", t, true)) << ticket;
+    EXPECT_EQ(t, total) << ticket << reimpresion;
   }
 }
 
