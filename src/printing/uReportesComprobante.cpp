@@ -237,16 +237,17 @@ Currency DescuentoConSuRenglon(const TFilaReporte& i, bool discrimina) {
 }
 
 // The item rows of the item bands: code, name (with the rate where the lines
-// are listed net), unit price and line amount by the letter. The A4 voucher
-// lists letter A net and the others at their stored total. The roll lists a
-// line as the ticket does, so that its lines less its promotions and
-// discounts (plus the VAT of A and M) make the stored total at two
-// decimals: net in cents on A and M; on the others, the stored total plus
-// the line's discount and promotion with its taxes, each in cents (price by
-// quantity can be a cent away from that).
+// are listed net), unit price and line amount by the letter. Letters A and M
+// list their lines net, as their subtotal, VAT, discounts and promotions are
+// (so the lines make the subtotal); the A4 voucher lists the other letters
+// at their stored total. The roll lists a line as the ticket does, so that
+// its lines less its promotions and discounts (plus the VAT of A and M) make
+// the stored total at two decimals: net in cents on A and M; on the others,
+// the stored total plus the line's discount and promotion with its taxes,
+// each in cents (price by quantity can be a cent away from that).
 void FilasItems(TReporte& reporte, const TVentaImpresion& v, const std::string& letra, bool rollo) {
   reporte.Detalle.clear();
-  const bool neto = letra == "A" || (rollo && letra == "M");
+  const bool neto = letra == "A" || letra == "M";
   for (const TFilaReporte& i : v.Items) {
     TFilaReporte f = i;
     std::string ean = Valor(i, "sean");

@@ -55,7 +55,8 @@ struct TCobroReporte {
 Currency ImportePercepcionRG5329();
 
 // The A4 voucher of the sale. `ConLogo` false puts a blank picture in place
-// of the web logo (mailed vouchers). On an error outside the steps that
+// of the web logo (mailed vouchers). Letters A and M list their lines net,
+// with their rate, so they make the subtotal above the VAT. On an error outside the steps that
 // ignore them, answers false after showing the text with `aviso` (when
 // given).
 bool CargarReporte(TReporte& reporte, const TVentaImpresion& venta, bool ConLogo,

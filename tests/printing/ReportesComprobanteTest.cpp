@@ -4,8 +4,9 @@
 // RG 5329/23 perception threshold and sign, the roll's VAT condition and
 // AFIP type lines, the payment detail with the cash handed over and the
 // change, promotions with and without taxes by letter, the roll adding up
-// at two decimals as the ticket does, and the stored customer and payments
-// of the sale printed (never another sale's).
+// at two decimals as the ticket does, the A4 lines of A and M making their
+// subtotal, and the stored customer and payments of the sale printed (never
+// another sale's).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -352,6 +353,44 @@ TEST_F(ReportesComprobante, ElRolloSumaComoElTicketConPromocionYDescuento) {
     EXPECT_EQ(t, ahorro) << ticket << rollo;
     ASSERT_TRUE(ImporteDeLaFila(ticket, "TOTAL:", t)) << ticket;
     EXPECT_EQ(t, total) << ticket << rollo;
+  }
+}
+
+// The A4 voucher of letters A and M lists its lines net with their rate, as
+// its subtotal, VAT, discount and promotion rows are: its lines make the
+// subtotal, and the subtotal less the discounts and promotions plus the VAT
+// is the total. Two stored lines, one at 21 % with a discount and a
+// promotion (net 20.66, total 22.48) and one at 10.5 % (net 10.00, total
+// 11.05); listed at their totals they would make 33.53 against a subtotal
+// of 30.66.
+TEST_F(ReportesComprobante, ElA4DeLasLetrasAYMListaSusRenglonesNetosComoSuSubtotal) {
+  const auto M = [](const std::string& t) { return TextoAMoneda(t, {}); };
+  for (const std::string tipo : {"FCA", "FCM", "NCM"}) {
+    SCOPED_TRACE(tipo);
+    const std::string id = "a4" + tipo;
+    Venta(id, tipo, "74123456789012", "c1", "Responsable Inscripto", 33.53);
+    Sql("UPDATE Ventas SET rTotNeto = 30.66, rTotDescuento = 1.04, rTotPromociones = 1.04 WHERE id = '" + id + "'");
+    Sql("INSERT INTO VentasItems (id, idVenta, idNumLinea, idProducto, sProducto, rCantidad, rPrecioU, rNeto, "
+        "rTotal, rDescuentos, rPromociones, rPorcIVA, rPorcDGR, rValorImpInterno, idPromocion, "
+        "bPromocionConImpuestos) VALUES ('" +
+        id + "1', '" + id + "', 1, 'p', 'Gaseosa', 1, 25, 20.66, 22.48, 1.04, 1.04, 21, 0, 0, 'promo-2x1', 'T'), ('" +
+        id + "2', '" + id + "', 2, 'p', 'Pan', 1, 11.05, 10, 11.05, 0, 0, 10.5, 0, 0, NULL, 'F')");
+    const std::string t = Texto(A4(id));
+    Currency gaseosa, pan, subtotal, iva21, iva105, descuentos, promociones, total;
+    ASSERT_TRUE(ImporteDeLaFila(t, "Gaseosa (21)", gaseosa)) << t;
+    ASSERT_TRUE(ImporteDeLaFila(t, "Pan (10.5)", pan)) << t;
+    ASSERT_TRUE(ImporteDeLaFila(t, "SubTotal", subtotal, true)) << t;
+    ASSERT_TRUE(ImporteDeLaFila(t, "IVA 21%", iva21, true)) << t;
+    ASSERT_TRUE(ImporteDeLaFila(t, "IVA 10.5%", iva105, true)) << t;
+    ASSERT_TRUE(ImporteDeLaFila(t, "Descuentos:", descuentos, true)) << t;
+    ASSERT_TRUE(ImporteDeLaFila(t, "Promociones:", promociones, true)) << t;
+    ASSERT_TRUE(ImporteDeLaFila(t, "TOTAL:", total, true)) << t;
+    EXPECT_EQ(gaseosa, M("20.66")) << t;
+    EXPECT_EQ(pan, M("10.00")) << t;
+    EXPECT_EQ(gaseosa + pan, subtotal) << t;
+    EXPECT_EQ(subtotal, M("30.66")) << t;
+    EXPECT_EQ(subtotal - descuentos - promociones + iva21 + iva105, total) << t;
+    EXPECT_EQ(total, M("33.53")) << t;
   }
 }
 
