@@ -316,7 +316,7 @@ bool TPayway::ObtenerEstadoPago(const std::string& idPago, Currency& importe, st
         NumeroConCeros(*p, "transaction_receipt", 4, resultado.Cupon);
       }
     }
-    if (leido == "CONFIRMED" || leido == "APPROVED") {
+    if (EstadoPaywayAprobado(leido)) {
       estado = "APPROVED";
       aprobado = true;
     } else if (leido == "DECLINED" || leido == "ERROR") {
@@ -327,14 +327,16 @@ bool TPayway::ObtenerEstadoPago(const std::string& idPago, Currency& importe, st
   return aprobado;
 }
 
-bool TPayway::CancelarPago(const std::string& idPago) {
+bool TPayway::CancelarPago(const std::string& idPago, std::string* estado) {
   bool deshecho = false;
+  if (estado) estado->clear();
   const std::string url = BasePayway() + kPagos + "/" + TClienteHttp::CodificarURL(idPago) +
                           "/cancellations?subnet_acquirer_id=2&cuit_cuil=" + TClienteHttp::CodificarURL(Cuit());
   TresIntentos("Payway CancelarPago", [&] {
     const ordered_json r = PedirPayway("PUT", url);
     const std::string e = Texto(r, {"payment_data", "payment_status"});
     deshecho = e == "AUTOMATIC_UNDONE" || e == "UNDONE";
+    if (estado) *estado = e;
   });
   LogDebug("Payway CancelarPago " + idPago + (deshecho ? ": deshecho" : ": no deshecho"));
   return deshecho;
@@ -458,6 +460,8 @@ void TPayway::ReiniciarHistorial() { gHistorial.Reiniciar(); }
 void TPayway::DialogoMostrado(bool mostrado) { gDialogoMostrado = mostrado; }
 
 bool TPayway::DialogoMostrado() { return gDialogoMostrado.load(); }
+
+bool EstadoPaywayAprobado(const std::string& estado) { return estado == "CONFIRMED" || estado == "APPROVED"; }
 
 bool ReversarPagoPayway(const std::string& idPago, Currency importe) {
   return ReembolsoDelImporteRegistrado(

@@ -66,7 +66,11 @@ class TPayway {
   // dialog is showing (DialogoMostrado). The amount stays 0.
   static bool ObtenerEstadoPago(const std::string& idPago, Currency& importe, std::string& estado,
                                 TResultMediosDePago& resultado);
-  static bool CancelarPago(const std::string& idPago);
+  // Asks the cloud to undo the payment request: true when the answer's
+  // status is "UNDONE" or "AUTOMATIC_UNDONE". `estado`, when given, gets the
+  // status the answer named ("" when none was read), so a refused cancel
+  // tells a charged card (EstadoPaywayAprobado) from a lost answer.
+  static bool CancelarPago(const std::string& idPago, std::string* estado = nullptr);
   // "OK: <id>", "ERROR: ..." or "UNKNOWN_RESPONSE: <body>". An empty
   // terminal means the setting's; an empty menu text "Reversal Kestrova".
   static std::string SolicitarReversa(const std::string& idPago, const std::string& textoMenu, int32_t copias,
@@ -86,6 +90,10 @@ class TPayway {
   static void DialogoMostrado(bool mostrado);
   static bool DialogoMostrado();
 };
+
+// Whether a Payway "payment_status" says the terminal charged the card
+// ("CONFIRMED" or "APPROVED").
+bool EstadoPaywayAprobado(const std::string& estado);
 
 // The whole reversal of a Payway payment of `importe` from the collection
 // screen (menu text "Reembolso", two copies, the terminal of the setting):

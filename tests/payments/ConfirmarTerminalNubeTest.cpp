@@ -497,9 +497,6 @@ TEST_F(CobroTerminalNube, PaywaySinRespuestaNiBusquedaAvisaQueRevisenLaTerminal)
   EXPECT_EQ(payway_->Peticiones("POST", pagos + "?").size(), 1u);
 }
 
-// 19.99 on a plan of 1.15 (Payway card) and 22.9885 kept with four
-// decimals (Unicobros): the terminal is asked 22.99, charges 22.99 and the
-// line stores 22.99.
 // The customer pays on the Unicobros terminal as the cashier presses Esc:
 // the worker's read is in flight and its answer (no coupon yet) comes after
 // the cancel, which the terminal grants. The coupon is read once after the
@@ -523,6 +520,121 @@ TEST_F(CobroTerminalNube, UnicobrosUnPagoAprobadoAlCancelarSeAvisaAlCajero) {
   EXPECT_EQ(unicobros_->Peticiones("GET", "/2.0/").size(), 2u) << "the read in flight and the one after the cancel";
 }
 
+// A Payway payment answer: the payment 5001 in `estado`.
+ordered_json PagoPayway(int codigo, const char* estado, double demora = 0) {
+  return R::Respuesta(codigo, {{"payment_data", {{"payment_id", "5001"}, {"payment_status", estado}}}}, demora);
+}
+
+// The cashier closes the window while the payment request is on its way:
+// the dialog never learns the payment id, and the worker cancels the payment
+// the request created. A cancel the terminal refuses (it had charged the
+// card, or its answer says nothing) is logged with the id and told to the
+// cashier once the dialog has closed; a granted one tells nothing.
+TEST_F(DialogosTerminalNube, PaywayCerradoMientrasSeEnviaAvisaLaCancelacionRechazada) {
+  const Currency importe = Currency::FromInt(20);
+  struct Caso {
+    const char* nombre;
+    std::vector<ordered_json> cancelacion;  // none: the stand-in undoes it
+    std::string aviso;
+  } casos[] = {
+      {"cobrada", {PagoPayway(200, "CONFIRMED")}, TextoPagoPaywayTrasCancelar(importe, "5001")},
+      {"sin estado",
+       {R::Respuesta(500, {{"errors", ordered_json::array()}})},
+       TextoPagoPaywaySinCancelar(importe, "5001")},
+      {"deshecha", {}, ""},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nombre);
+    payway_->Reiniciar();
+    RegistroPrueba registro;
+    ordered_json lento = PagoPayway(201, "PAYMENT_REQUEST", 1);
+    lento["procesar"] = true;
+    payway_->Guion("POST", kPagos + "?", {lento});
+    if (!k.cancelacion.empty()) payway_->Guion("PUT", kPagos + "/5001/cancellations", k.cancelacion);
+    AvisosPrueba avisos;
+    auto d = Abrir<TfrmConfirmarPayway>("20");
+    ASSERT_TRUE(Hasta([&] { return !payway_->Peticiones("POST", kPagos + "?").empty(); }));
+    d->close();
+    ASSERT_TRUE(Cerrado(*d));
+    EXPECT_EQ(d->result(), 2);
+    ASSERT_TRUE(Hasta([&] { return !d->TrabajoEnCurso(); }));
+    EXPECT_EQ(payway_->Peticiones("PUT", kPagos + "/5001/cancellations").size(), 1u);
+    if (k.aviso.empty()) {
+      QTest::qWait(50);
+      EXPECT_TRUE(avisos.vistos.empty()) << avisos.Texto();
+      continue;
+    }
+    ASSERT_TRUE(Hasta([&] { return !avisos.vistos.empty(); })) << "the refused cancel was dropped";
+    EXPECT_EQ(avisos.Textos(), std::vector<std::string>{k.aviso});
+    EXPECT_TRUE(registro.Hay(k.aviso));
+  }
+}
+
+// The cashier cancels once the payment id is known, and the payment is read
+// once after the cancel: an approval, or a cancel the terminal refused as
+// the window closes all the same, is logged with the id and told to the
+// cashier; the collection takes no line for it and nothing is reversed. A
+// refused Esc keeps the dialog open, and its poll takes the approval as the
+// sale's, with no notice.
+TEST_F(CobroTerminalNube, PaywayUnPagoAprobadoAlCancelarSeAvisaAlCajero) {
+  const std::string reversas = "/v1/paystore_terminals/terminal_reversals/reversals";
+  const Currency importe = Currency::FromInt(10);
+  enum Cierre { Esc, Ventana };
+  struct Caso {
+    const char* nombre;
+    Cierre cierre;
+    const char* cancelacion;  // the status the cancel answers
+    const char* despues;      // the status every read gives from then on
+    std::string aviso;
+    size_t lineas;
+  } casos[] = {
+      {"Esc concedido, ya aprobado", Esc, "UNDONE", "CONFIRMED", TextoPagoPaywayTrasCancelar(importe, "5001"), 0},
+      {"Esc concedido, pendiente", Esc, "UNDONE", "PAYMENT_REQUEST", "", 0},
+      {"ventana rechazada, aprobado", Ventana, "CONFIRMED", "CONFIRMED", TextoPagoPaywayTrasCancelar(importe, "5001"),
+       0},
+      {"ventana rechazada, pendiente", Ventana, "PAYMENT_REQUEST", "PAYMENT_REQUEST",
+       TextoPagoPaywaySinCancelar(importe, "5001"), 0},
+      {"Esc rechazado", Esc, "CONFIRMED", "CONFIRMED", "", 1},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nombre);
+    payway_->Reiniciar();
+    RegistroPrueba registro;
+    payway_->Estados({"PAYMENT_REQUEST"});
+    AvisosPrueba avisos(false);
+    Abrir(10);
+    Agregar("Payway (Tarjeta)", "10", [&](TfrmConfirmarTerminalNube& d) {
+      ASSERT_TRUE(Hasta([&] { return !payway_->Peticiones("GET", kPagos + "/5001?").empty(); }));
+      // Nothing reaches the dialog from here to the cancel: its steps wait
+      // for the main thread.
+      payway_->Guion("PUT", kPagos + "/5001/cancellations", {PagoPayway(200, k.cancelacion)});
+      payway_->Estados({k.despues});
+      avisos.Vigilar();
+      if (k.cierre == Esc)
+        QTest::keyClick(&d, Qt::Key_Escape);
+      else
+        d.close();
+    });
+    EXPECT_EQ(ListaTarjetas.size(), k.lineas);
+    if (k.lineas) {
+      EXPECT_EQ(ListaTarjetas[0]->Referencia, "5001");
+    }
+    std::vector<std::string> delPago;
+    for (const auto& t : avisos.Textos())
+      if (t.find("5001") != std::string::npos) delPago.push_back(t);
+    EXPECT_EQ(delPago, k.aviso.empty() ? std::vector<std::string>{} : std::vector<std::string>{k.aviso})
+        << "the payment left after the cancel was not told";
+    if (!k.aviso.empty()) {
+      EXPECT_TRUE(registro.Hay(k.aviso));
+    }
+    EXPECT_EQ(payway_->Peticiones("PUT", kPagos + "/5001/cancellations").size(), 1u);
+    EXPECT_TRUE(payway_->Peticiones("POST", reversas).empty()) << "nothing is reversed by itself";
+  }
+}
+
+// 19.99 on a plan of 1.15 (Payway card) and 22.9885 kept with four
+// decimals (Unicobros): the terminal is asked 22.99, charges 22.99 and the
+// line stores 22.99.
 TEST_F(CobroTerminalNube, ElTerminalCobraYLaLineaGuardaLosMismosCentavos) {
   LocalPOS.iCantidadDecimales = 4;
   const std::vector<TTipoCondPagoCobro> tipos = {{"T7", "PAY", "Payway", 14}};

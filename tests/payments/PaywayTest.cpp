@@ -225,7 +225,9 @@ TEST_F(Payway, LaCancelacionDeshaceElPedido) {
     SCOPED_TRACE(k.estado);
     payway_->Reiniciar();
     payway_->Guion("PUT", kPagos + "/77/cancellations", {R::Respuesta(200, {{"payment_data", {{"payment_status", k.estado}}}})});
-    EXPECT_EQ(TPayway::CancelarPago("77"), k.deshecho);
+    std::string estado = "antes";
+    EXPECT_EQ(TPayway::CancelarPago("77", &estado), k.deshecho);
+    EXPECT_EQ(estado, k.estado) << "the status the answer named";
     const auto p = payway_->Peticiones("PUT", kPagos + "/77/cancellations?subnet_acquirer_id=2&cuit_cuil=20-12345678-9");
     ASSERT_EQ(p.size(), 1u);
     EXPECT_EQ(p[0]["cuerpo"], "");

@@ -12,11 +12,24 @@
 // "Error: " and sets "ALREADY". The poll reads the payment id's status; an
 // approval is not compared with the amount (the status carries none).
 //
+// A payment cancelled is never lost in silence: after a cancel the payment
+// is read once more, and an approval, or a refused cancel as the window
+// closes anyway, is logged with the payment id and shown to the cashier
+// (TextoPagoPaywayTrasCancelar, TextoPagoPaywaySinCancelar); the dialog
+// still ends with 2 and nothing is reversed by itself. Closed while the
+// request went out, the worker cancels the payment it created and, refused,
+// tells so the same way once the dialog has closed.
+//
 // Configured when the company has a tax id and the terminal id is set.
 #include "payments/screens/uConfirmarTerminalNube.h"
 
 // The text of a payment request whose answer and look-up both failed.
 std::string TextoEnvioInciertoPayway(const std::string& referencia);
+// The text of a payment the terminal charged although the dialog cancelled it.
+std::string TextoPagoPaywayTrasCancelar(Currency importe, const std::string& idPago);
+// The text of a payment whose cancel the terminal did not grant, and which it
+// may still charge, as the dialog closes.
+std::string TextoPagoPaywaySinCancelar(Currency importe, const std::string& idPago);
 
 class TfrmConfirmarPayway : public TfrmConfirmarTerminalNube {
   Q_OBJECT
@@ -36,6 +49,9 @@ class TfrmConfirmarPayway : public TfrmConfirmarTerminalNube {
   bool ConsultarEstado(const std::string& clave, std::string& estado, Currency& pagado, std::string& id,
                        TResultMediosDePago& resultado) override;
   bool CancelarEnProveedor() override;
+  // The payment read once more after the cancel: approved, the cashier is
+  // told it was charged; a refused cancel as the window closes is told too.
+  std::string AvisoTrasCancelar(bool cancelado) override;
   // The whole payment reversed at the terminal (menu "Reversal Kestrova",
   // two copies).
   bool RevertirEnProveedor(std::string& error) override;

@@ -186,8 +186,10 @@ void TfrmConfirmarTerminalNube::actCancelarExecute() {
   bool cancelado = true;
   if (Configurado()) cancelado = CancelarEnProveedor();
   if (cancelado) {
+    const std::string aviso = AvisoTrasCancelar(true);
     Estado = "CANCELED";
     done(mrCancel);
+    Avisar(aviso);
     return;
   }
   // The terminal holds the payment: the dialog stays until it is settled.
@@ -208,8 +210,19 @@ void TfrmConfirmarTerminalNube::closeEvent(QCloseEvent* e) {
   EstadoDisplayMP(3);
   actCancelarExecute();
   cerrando_ = true;
-  if (result() != mrCancel) done(mrCancel);
+  if (result() != mrCancel) {
+    // The provider kept the payment and the window closes all the same.
+    const std::string aviso = AvisoTrasCancelar(false);
+    done(mrCancel);
+    Avisar(aviso);
+  }
   TfrmMarcoConfirmarMP::closeEvent(e);
+}
+
+void TfrmConfirmarTerminalNube::Avisar(const std::string& aviso) {
+  if (aviso.empty()) return;
+  LogError(proveedor_ + ": " + aviso);
+  MessageDlg(proveedor_, aviso, mtWarning, mbOK);
 }
 
 void TfrmConfirmarTerminalNube::actReintentarExecute() {

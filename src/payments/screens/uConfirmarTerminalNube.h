@@ -26,8 +26,10 @@
 // payment (customer display state 7): granted (or nothing configured) ->
 // "CANCELED" and 2; refused -> the "Cancelelo manualmente" text, status
 // "CONFLICT", the dialog stays. Closing the window (state 3) runs the
-// cancel and ends with 2 whatever its outcome. F10 retries with a new
-// reference.
+// cancel and ends with 2 whatever its outcome. Before either close with 2
+// the provider may name a payment the terminal charged or still holds
+// (AvisoTrasCancelar); once closed, that text is logged and shown to the
+// cashier. F10 retries with a new reference.
 //
 // The caller writes lblTotal, Importe and Referencia (and the Payway
 // method and instalments), reads IdPago, Estado, Resultado and Aprobado.
@@ -143,6 +145,15 @@ class TfrmConfirmarTerminalNube : public TfrmMarcoConfirmarMP {
   virtual void MarcarMostrado(bool mostrado) = 0;
   // Clears the operation id (Unicobros).
   virtual void LiberarOperacion() {}
+  // After the provider answered the cancel, on the main thread, just before
+  // the dialog closes with 2 (`cancelado` false: refused, as the window
+  // closes all the same): the notice of a payment the sale will not record,
+  // "" none. The poll's steps no longer reach the dialog by the time the
+  // notice shows.
+  virtual std::string AvisoTrasCancelar(bool cancelado) {
+    (void)cancelado;
+    return {};
+  }
 
   // Stops and joins the worker: every derived destructor calls it first, as
   // the worker calls the provider's points.
@@ -167,6 +178,8 @@ class TfrmConfirmarTerminalNube : public TfrmMarcoConfirmarMP {
   void ConsultarDeNuevo();
   void RevertirPago();
   void RegistrarAprobado();
+  // Logs and shows a notice of AvisoTrasCancelar ("" nothing).
+  void Avisar(const std::string& aviso);
 
   std::string proveedor_;
   std::atomic<bool> cerrando_{false};
