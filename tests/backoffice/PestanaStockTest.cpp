@@ -21,6 +21,7 @@
 #include "platform/FechaHora.h"
 #include "sale/uVentaEnCurso.h"
 #include "support/AplicacionPrueba.h"
+#include "support/CeldaTecleadaPrueba.h"
 #include "support/LocalePrueba.h"
 #include "support/TestUtil.h"
 #include "ui/uDynForm2.h"
@@ -157,50 +158,25 @@ TEST_F(PestanaStock, CantidadTecleadaEnElIdioma) {
   ASSERT_GE(columna, 0);
   const QModelIndex celda = m->index(0, columna);
   const auto guardada = [this] { return Valor("SELECT printf('%.4f', rCantidad) FROM MovStockItems"); };
-  struct Caso {
-    const char* texto;
-    const char* cantidad;  // stored; nullptr: refused
-  };
-  const struct {
-    const char* idioma;
-    std::vector<Caso> casos;
-  } idiomas[] = {
-      {"es_AR.UTF-8",
-       {{"1.234,56", "1234.5600"},
-        {"1.234", "1234.0000"},
-        {"12,5", "12.5000"},
-        {"0,125", "0.1250"},
-        {"1.2.3", nullptr},
-        {"12,,5", nullptr},
-        {"dos", nullptr}}},
-      {"en_US.UTF-8",
-       {{"1,234.56", "1234.5600"},
-        {"1,234", "1234.0000"},
-        {"12.5", "12.5000"},
-        {"0.125", "0.1250"},
-        {"1,2,3", nullptr},
-        {"12..5", nullptr},
-        {"dos", nullptr}}},
-  };
-  for (const auto& i : idiomas) {
-    SCOPED_TRACE(i.idioma);
-    LocaleDelPrograma locale(i.idioma);
-    ASSERT_TRUE(locale.Disponible);
-    for (const Caso& c : i.casos) {
-      SCOPED_TRACE(c.texto);
-      ASSERT_TRUE(m->setData(celda, "7", Qt::EditRole));
-      EXPECT_EQ(m->setData(celda, c.texto, Qt::EditRole), c.cantidad != nullptr);
-      EXPECT_EQ(guardada(), c.cantidad != nullptr ? c.cantidad : "7.0000");
-    }
-    // A weighed quantity: its edit text, typed back, changes nothing.
-    for (const char* cantidad : {"2.125", "1234.5", "3"}) {
-      SCOPED_TRACE(cantidad);
-      ASSERT_TRUE(m->setData(celda, QString(cantidad).replace('.', QChar(SeparadorDecimal())), Qt::EditRole));
-      const std::string antes = guardada();
-      EXPECT_TRUE(m->setData(celda, m->data(celda, Qt::EditRole), Qt::EditRole));
-      EXPECT_EQ(guardada(), antes);
-    }
-  }
+  // A weighed quantity too: its edit text, typed back, changes nothing.
+  ComprobarCantidadTecleada(*m, celda, guardada,
+                            {{"es_AR.UTF-8",
+                              {{"1.234,56", "1234.5600"},
+                               {"1.234", "1234.0000"},
+                               {"12,5", "12.5000"},
+                               {"0,125", "0.1250"},
+                               {"1.2.3", nullptr},
+                               {"12,,5", nullptr},
+                               {"dos", nullptr}}},
+                             {"en_US.UTF-8",
+                              {{"1,234.56", "1234.5600"},
+                               {"1,234", "1234.0000"},
+                               {"12.5", "12.5000"},
+                               {"0.125", "0.1250"},
+                               {"1,2,3", nullptr},
+                               {"12..5", nullptr},
+                               {"dos", nullptr}}}},
+                            {"2.125", "1234.5", "3"});
 }
 
 // Above 50 suggested products the second question is asked (and "Cancel"

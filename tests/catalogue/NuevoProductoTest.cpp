@@ -40,6 +40,7 @@
 #include "platform/TThread.h"
 #include "platform/TextoAscii.h"
 #include "support/AplicacionPrueba.h"
+#include "support/CeldaTecleadaPrueba.h"
 #include "support/DialogosPrueba.h"
 #include "support/FilasPrueba.h"
 #include "support/LocalePrueba.h"
@@ -669,37 +670,17 @@ TEST_F(EditorProductos, CantidadDeLineaTecleadaEnElIdioma) {
   auto* modelo = f->dbgLineas[teReceta]->model();
   const QModelIndex celda = modelo->index(0, g.IndiceCampo("rCantidad"));
   const auto guardada = [&] { return Col(id, "printf('%.4f', rCantidad)", "Productosextendido"); };
-  struct Caso {
-    const char* texto;
-    const char* cantidad;  // stored; nullptr: refused
-  };
-  const struct {
-    const char* idioma;
-    std::vector<Caso> casos;
-  } idiomas[] = {
-      {"es_AR.UTF-8",
-       {{"1.234,56", "1234.5600"}, {"1.234", "1234.0000"}, {"0,125", "0.1250"}, {"1.2.3", nullptr}, {"dos", nullptr}}},
-      {"en_US.UTF-8",
-       {{"1,234.56", "1234.5600"}, {"1,234", "1234.0000"}, {"0.125", "0.1250"}, {"1,2,3", nullptr}, {"dos", nullptr}}},
-  };
-  for (const auto& i : idiomas) {
-    SCOPED_TRACE(i.idioma);
-    LocaleDelPrograma locale(i.idioma);
-    ASSERT_TRUE(locale.Disponible);
-    for (const Caso& c : i.casos) {
-      SCOPED_TRACE(c.texto);
-      ASSERT_TRUE(modelo->setData(celda, "7", Qt::EditRole));
-      EXPECT_EQ(modelo->setData(celda, c.texto, Qt::EditRole), c.cantidad != nullptr);
-      EXPECT_EQ(guardada(), c.cantidad != nullptr ? c.cantidad : "7.0000");
-    }
-    for (const char* cantidad : {"0.125", "1234.5", "3"}) {
-      SCOPED_TRACE(cantidad);
-      ASSERT_TRUE(modelo->setData(celda, QString(cantidad).replace('.', QChar(SeparadorDecimal())), Qt::EditRole));
-      const std::string antes = guardada();
-      EXPECT_TRUE(modelo->setData(celda, modelo->data(celda, Qt::EditRole), Qt::EditRole));
-      EXPECT_EQ(guardada(), antes);
-    }
-  }
+  ComprobarCantidadTecleada(
+      *modelo, celda, guardada,
+      {{"es_AR.UTF-8",
+        {{"1.234,56", "1234.5600"}, {"1.234", "1234.0000"}, {"0,125", "0.1250"}, {"1.2.3", nullptr}, {"dos", nullptr}}},
+       {"en_US.UTF-8",
+        {{"1,234.56", "1234.5600"},
+         {"1,234", "1234.0000"},
+         {"0.125", "0.1250"},
+         {"1,2,3", nullptr},
+         {"dos", nullptr}}}},
+      {"0.125", "1234.5", "3"});
   f->bCambios = false;
   f->close();
 }
