@@ -537,6 +537,22 @@ class Reimpresion : public Comprobante {
     Insertar<TPromociones>(*c, {{"id", "'pr1'"}, {"sleyendaticket", "'2x1 yerba'"}});
   }
 
+  // A stored voucher of point of sale 3 for the customer c1, with its CAE:
+  // its id, type, number, net and total (SQL literals).
+  static void InsertarComprobante(TSQLite3Connection& c, const std::string& id, const std::string& tipo,
+                                  const std::string& numero, const std::string& neto, const std::string& total) {
+    Insertar<TVentas>(c, {{"id", "'" + id + "'"},
+                          {"idtipodoc", "'" + tipo + "'"},
+                          {"idpv", "3"},
+                          {"idnumdoc", numero},
+                          {"idcliente", "'c1'"},
+                          {"fdocumento", "'2026-12-17T13:30:00.000Z'"},
+                          {"rtotneto", neto},
+                          {"rtotbruto", total},
+                          {"cae", "'76123456789012'"},
+                          {"caefchvto", "'20261231'"}});
+  }
+
   // One row with the values given (SQL literals of test data); every other
   // NOT NULL column of the table gets '' or 0.
   template <typename T>
@@ -745,16 +761,7 @@ TEST_F(Reimpresion, LaPromocionSeImprimeComoLosRenglonesDeSuLetra) {
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.tipo);
     const std::string id = "p" + caso.tipo;
-    Insertar<TVentas>(*c, {{"id", "'" + id + "'"},
-                           {"idtipodoc", "'" + caso.tipo + "'"},
-                           {"idpv", "3"},
-                           {"idnumdoc", "78"},
-                           {"idcliente", "'c1'"},
-                           {"fdocumento", "'2026-12-17T13:30:00.000Z'"},
-                           {"rtotneto", "100"},
-                           {"rtotbruto", "121"},
-                           {"cae", "'76123456789012'"},
-                           {"caefchvto", "'20261231'"}});
+    InsertarComprobante(*c, id, caso.tipo, "78", "100", "121");
     Insertar<TVentasitems>(*c, {{"id", "'i" + id + "'"},
                                 {"idventa", "'" + id + "'"},
                                 {"idnumlinea", "1"},
@@ -802,16 +809,7 @@ TEST_F(Reimpresion, LosRenglonesMenosElAhorroSonElTotalGuardadoComoEnElTicket) {
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.tipo);
     const std::string id = "s" + caso.tipo;
-    Insertar<TVentas>(*c, {{"id", "'" + id + "'"},
-                           {"idtipodoc", "'" + caso.tipo + "'"},
-                           {"idpv", "3"},
-                           {"idnumdoc", "79"},
-                           {"idcliente", "'c1'"},
-                           {"fdocumento", "'2026-12-17T13:30:00.000Z'"},
-                           {"rtotneto", caso.neto},
-                           {"rtotbruto", caso.total},
-                           {"cae", "'76123456789012'"},
-                           {"caefchvto", "'20261231'"}});
+    InsertarComprobante(*c, id, caso.tipo, "79", caso.neto, caso.total);
     Insertar<TVentasitems>(*c, {{"id", "'i" + id + "'"},
                                 {"idventa", "'" + id + "'"},
                                 {"idnumlinea", "1"},
