@@ -520,6 +520,61 @@ TEST_F(CobroTerminalNube, UnicobrosUnPagoAprobadoAlCancelarSeAvisaAlCajero) {
   EXPECT_EQ(unicobros_->Peticiones("GET", "/2.0/").size(), 2u) << "the read in flight and the one after the cancel";
 }
 
+// The cashier cancels a Unicobros payment while the worker's read is in
+// flight (its answer, no coupon yet, comes after the cancel). The coupon is
+// read once more after the cancel: an approval, or a cancel the terminal
+// refused as the window closes all the same, is logged and told to the
+// cashier once the dialog has closed with 2. The notice is held open until
+// the worker has ended: no step of its poll runs inside the box, so nothing
+// takes the payment the dialog dropped.
+TEST_F(DialogosTerminalNube, UnicobrosTrasCancelarSeAvisaYElSondeoNoSigue) {
+  const Currency importe = Currency::FromInt(10);
+  const ordered_json rechazo = R::Respuesta(200, {{"result", false}});
+  enum Cierre { Esc, Ventana };
+  struct Caso {
+    const char* nombre;
+    Cierre cierre;
+    bool concedido;
+    const char* despues;  // the coupon's status from the cancel on
+    std::string aviso;
+  } casos[] = {
+      {"Esc concedido, aprobado", Esc, true, "200", TextoCuponTrasCancelarUnicobros(importe, "CUP-OP1")},
+      {"Esc concedido, pendiente", Esc, true, "100", ""},
+      {"ventana rechazada, aprobado", Ventana, false, "200", TextoCuponTrasCancelarUnicobros(importe, "CUP-OP1")},
+      {"ventana rechazada, pendiente", Ventana, false, "100", TextoCuponSinCancelarUnicobros(importe, "REF-1")},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nombre);
+    unicobros_->Reiniciar();
+    RegistroPrueba registro;
+    unicobros_->Estados({"100"});
+    unicobros_->Guion("GET", "/2.0/transactions/coupons/", {R::Respuesta(200, {{"data", ordered_json::array()}}, 1)});
+    auto d = Abrir<TfrmConfirmarUnicobros>("10");
+    bool aceptado = false;
+    QObject::connect(d.get(), &QDialog::accepted, [&] { aceptado = true; });
+    AvisosPrueba avisos;
+    // A box stays until the worker has ended or the dialog took the payment.
+    avisos.Retener = [&] { return d->TrabajoEnCurso() && !aceptado; };
+    ASSERT_TRUE(Hasta([&] { return !unicobros_->Peticiones("GET", "/2.0/").empty(); }));
+    if (!k.concedido) unicobros_->Guion("DELETE", "/p/pos/", {rechazo, rechazo, rechazo});
+    unicobros_->Estados({k.despues});
+    if (k.cierre == Esc)
+      QTest::keyClick(d.get(), Qt::Key_Escape);
+    else
+      d->close();
+    ASSERT_TRUE(Cerrado(*d));
+    ASSERT_TRUE(Hasta([&] { return !d->TrabajoEnCurso(); }));
+    EXPECT_EQ(d->result(), 2);
+    EXPECT_FALSE(aceptado) << "a step of the poll took the payment the dialog dropped";
+    EXPECT_EQ(avisos.Textos(), k.aviso.empty() ? std::vector<std::string>{} : std::vector<std::string>{k.aviso})
+        << "the payment left after the cancel was not told";
+    if (!k.aviso.empty()) {
+      EXPECT_TRUE(registro.Hay(k.aviso));
+    }
+    EXPECT_EQ(unicobros_->Peticiones("GET", "/2.0/").size(), 2u) << "the read in flight and the one after the cancel";
+  }
+}
+
 // A Payway payment answer: the payment 5001 in `estado`.
 ordered_json PagoPayway(int codigo, const char* estado, double demora = 0) {
   return R::Respuesta(codigo, {{"payment_data", {{"payment_id", "5001"}, {"payment_status", estado}}}}, demora);

@@ -2,10 +2,12 @@
 // The program's themed message boxes a test meets: while it watches, each
 // box that shows is kept (its title and text) and closed at once, so a box a
 // test does not expect never holds it up, and when none opens nothing of
-// the test is left waiting for the next one.
+// the test is left waiting for the next one. With Retener set, a box stays
+// open (not yet kept) while Retener() answers true.
 #include <QApplication>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +21,7 @@ struct AvisosPrueba {
     QObject::connect(&vigia, &QTimer::timeout, [this] {
       auto* m = qobject_cast<Tfrmmessagedlg*>(QApplication::activeModalWidget());
       if (m == nullptr || !m->isVisible()) return;
+      if (Retener && Retener()) return;
       vistos.emplace_back(m->windowTitle().toStdString(), m->Label1->text().toStdString());
       m->done(1);
     });
@@ -37,5 +40,6 @@ struct AvisosPrueba {
   }
 
   std::vector<std::pair<std::string, std::string>> vistos;  // title, text
+  std::function<bool()> Retener;
   QTimer vigia;
 };

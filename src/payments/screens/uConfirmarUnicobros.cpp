@@ -8,7 +8,6 @@
 #include "core/uFormatosMoneda.h"
 #include "payments/uUnicobros.h"
 #include "platform/TextoAscii.h"
-#include "ui/uMessageDlg.h"
 
 TfrmConfirmarUnicobros::TfrmConfirmarUnicobros(QWidget* owner)
     : TfrmConfirmarTerminalNube(owner, "frmConfirmarUnicobros", "Unicobros") {
@@ -34,6 +33,7 @@ bool TfrmConfirmarUnicobros::Enviar(TConfirmarTerminalNubeThread& hilo) {
       TUnicobros::EnviarPago(Terminal(), referencia, operacion, error, sinConexion, DosDecimalesPar(Importe));
   hilo.EnPrincipal([&] {
     IdOperacion = operacion;
+    ReferenciaEnviada = enviado ? referencia : std::string();
     SinConexion = sinConexion;
     if (!enviado) {
       MostrarEstado("Error: " + error);
@@ -67,25 +67,31 @@ bool TfrmConfirmarUnicobros::ConsultarEstado(const std::string& clave, std::stri
   return TUnicobros::ObtenerCupon(clave, pagado, estado, id, resultado);
 }
 
-bool TfrmConfirmarUnicobros::CancelarEnProveedor() {
-  if (!TUnicobros::CancelarOperacion(Terminal())) return false;
-  // The worker, stopped, reports nothing more: a payment made just before
-  // the cancel is only found by reading the coupon once more.
+bool TfrmConfirmarUnicobros::CancelarEnProveedor() { return TUnicobros::CancelarOperacion(Terminal()); }
+
+std::string TfrmConfirmarUnicobros::AvisoTrasCancelar(bool cancelado) {
+  if (ReferenciaEnviada.empty()) return {};
+  // The poll ends with the dialog: a payment made just before the cancel is
+  // only found by reading the coupon once more.
   Currency pagado;
   std::string estado, idCupon;
   TResultMediosDePago resultado;
-  if (!Referencia.empty() && TUnicobros::ObtenerCupon(Referencia, pagado, estado, idCupon, resultado)) {
-    const std::string texto = TextoCuponTrasCancelarUnicobros(pagado, idCupon);
-    LogError("Unicobros: " + texto + " (referencia " + Referencia + ")");
-    MessageDlg("Unicobros", texto, mtWarning, mbOK);
-  }
-  return true;
+  if (TUnicobros::ObtenerCupon(ReferenciaEnviada, pagado, estado, idCupon, resultado))
+    return TextoCuponTrasCancelarUnicobros(pagado, idCupon);
+  return cancelado ? std::string() : TextoCuponSinCancelarUnicobros(DosDecimalesPar(Importe), ReferenciaEnviada);
 }
 
 std::string TextoCuponTrasCancelarUnicobros(Currency aprobado, const std::string& idCupon) {
   return "La terminal Unicobros aprobó el pago de $ " + FormatearMonedaConMiles(aprobado, 2) + " (cupón " + idCupon +
          ") después de cancelarlo: no quedó registrado en la venta. Anúlelo en la terminal antes de volver a "
          "cobrarlo.";
+}
+
+std::string TextoCuponSinCancelarUnicobros(Currency importe, const std::string& referencia) {
+  return "La terminal Unicobros no canceló el pago de $ " + FormatearMonedaConMiles(importe, 2) + " (referencia " +
+         referencia +
+         "): si el cliente lo pagó en la terminal, no quedó registrado en la venta. Anúlelo en la terminal antes de "
+         "volver a cobrarlo.";
 }
 
 int32_t TfrmConfirmarUnicobros::Calidad() { return TUnicobros::CalcularCalidadConexion(); }

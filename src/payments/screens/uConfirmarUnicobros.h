@@ -12,16 +12,22 @@
 // counts only for the requested amount (less than 0.01 apart); the payment
 // id handed back is the approving coupon's.
 //
-// A cancel the terminal grants is followed by one read of the reference's
-// coupon: the customer may have paid just before it. An approved coupon is
-// logged and shown to the cashier (the API has no reversal), never taken as
-// this payment; the dialog still ends with 2.
+// A cancel is never left in silence: after a granted cancel, or a refused
+// one as the window closes anyway, the coupon of the reference sent is read
+// once more (the customer may have paid just before it). An approved coupon
+// (TextoCuponTrasCancelarUnicobros), or a refused cancel with none found
+// (TextoCuponSinCancelarUnicobros), is logged and shown to the cashier once
+// the dialog has closed with 2, when no step of the poll reaches it any
+// more; it is never taken as this payment, and the API has no reversal.
 //
 // Configured when key, token, maker prefix and serial are set.
 #include "payments/screens/uConfirmarTerminalNube.h"
 
 // The text of a coupon approved on the terminal after its cancel.
 std::string TextoCuponTrasCancelarUnicobros(Currency aprobado, const std::string& idCupon);
+// The text of an operation whose cancel the terminal did not grant, and which
+// it may still charge, as the dialog closes; no coupon was found for it.
+std::string TextoCuponSinCancelarUnicobros(Currency importe, const std::string& referencia);
 
 class TfrmConfirmarUnicobros : public TfrmConfirmarTerminalNube {
   Q_OBJECT
@@ -34,6 +40,8 @@ class TfrmConfirmarUnicobros : public TfrmConfirmarTerminalNube {
   // Maker prefix and serial, read from the settings when created.
   std::string Prefijo, Serie;
   std::string Terminal() const { return Prefijo + Serie; }
+  // The reference whose operation went out last ("" none).
+  std::string ReferenciaEnviada;
 
  protected:
   bool Configurado() override;
@@ -41,6 +49,9 @@ class TfrmConfirmarUnicobros : public TfrmConfirmarTerminalNube {
   bool ConsultarEstado(const std::string& clave, std::string& estado, Currency& pagado, std::string& id,
                        TResultMediosDePago& resultado) override;
   bool CancelarEnProveedor() override;
+  // The coupon read once more after the cancel: approved, the cashier is
+  // told it was charged; a refused cancel as the window closes is told too.
+  std::string AvisoTrasCancelar(bool cancelado) override;
   // The API has no reversal: an approval not wanted is annulled on the
   // terminal by the cashier.
   bool RevertirEnProveedor(std::string& error) override {
