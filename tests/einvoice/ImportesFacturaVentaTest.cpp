@@ -977,16 +977,7 @@ TEST_F(ImportesFacturaVenta, UnaPromocionNoQuitaMasQueSuRenglon) {
 // discounts, which less the promotion is the total charged and declared.
 TEST_F(ImportesFacturaVenta, LaPromocionDeLaVentaSumaEnCentavosEnElPanelYElTicket) {
   Ticketera ticketera;
-  struct Ajustes {
-    bool agrupar = LocalPOS.bAgruparProductosIdenticos;
-    int version = LocalPOS.VersionDatos;
-    ~Ajustes() {
-      LocalPOS.bAgruparProductosIdenticos = agrupar;
-      LocalPOS.VersionDatos = version;
-    }
-  } ajustes;
-  LocalPOS.bAgruparProductosIdenticos = false;
-  LocalPOS.VersionDatos = 30;
+  AjustesDePromociones ajustes;
   TkbmMemTable promociones;
   CrearPromociones(promociones, {{2, "", 0, 10, 0}});
   TVentaEnCurso venta(productos, renglones);
@@ -1049,16 +1040,7 @@ TEST_F(ImportesFacturaVenta, LaPromocionDeLaVentaSumaEnCentavosEnElPanelYElTicke
 // less the promotion is the total charged and declared.
 TEST_F(ImportesFacturaVenta, UnaPromocionMarcadaConImpuestosSeImprimeComoSuLinea) {
   Ticketera ticketera;
-  struct Ajustes {
-    bool agrupar = LocalPOS.bAgruparProductosIdenticos;
-    int version = LocalPOS.VersionDatos;
-    ~Ajustes() {
-      LocalPOS.bAgruparProductosIdenticos = agrupar;
-      LocalPOS.VersionDatos = version;
-    }
-  } ajustes;
-  LocalPOS.bAgruparProductosIdenticos = false;
-  LocalPOS.VersionDatos = 30;
+  AjustesDePromociones ajustes;
   TkbmMemTable promociones;
   CrearPromociones(promociones, {{2, "", 0, 10, 0}, {0, "K1", 0, 5, 0}});
   promociones.Last();

@@ -231,16 +231,7 @@ TEST_F(CobroFiscal, LaPromocionMarcadaConImpuestosVaALaImpresoraComoEnElTicket) 
       {"F", {{2, "", 0, 10, 0}}, "PROMO-1"},
       {"T", {{2, "", 0, 10, 0}, {0, "K1", 0, 5, 0}}, "PROMO-2"},
   };
-  struct Ajustes {
-    bool agrupar = LocalPOS.bAgruparProductosIdenticos;
-    int version = LocalPOS.VersionDatos;
-    ~Ajustes() {
-      LocalPOS.bAgruparProductosIdenticos = agrupar;
-      LocalPOS.VersionDatos = version;
-    }
-  } ajustes;
-  LocalPOS.bAgruparProductosIdenticos = false;
-  LocalPOS.VersionDatos = 30;
+  AjustesDePromociones ajustes;
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.marca);
     renglones.EmptyTable();

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/uContextoPOS.h"
 #include "platform/TkbmMemTable.h"
 #include "promotions/uPromocionesVenta.h"
 #include "sale/uRengVentas.h"
@@ -60,6 +61,23 @@ inline void CrearPromociones(TkbmMemTable& t, const std::vector<PromocionDeProdu
     t.Post();
   }
 }
+
+// The sale screen's settings the promotions read, as a promotion test sets
+// them (lines not grouped, data version 30), back as they were when it goes.
+struct AjustesDePromociones {
+  AjustesDePromociones() {
+    LocalPOS.bAgruparProductosIdenticos = false;
+    LocalPOS.VersionDatos = 30;
+  }
+  ~AjustesDePromociones() {
+    LocalPOS.bAgruparProductosIdenticos = agrupar;
+    LocalPOS.VersionDatos = version;
+  }
+  AjustesDePromociones(const AjustesDePromociones&) = delete;
+  AjustesDePromociones& operator=(const AjustesDePromociones&) = delete;
+  bool agrupar = LocalPOS.bAgruparProductosIdenticos;
+  int version = LocalPOS.VersionDatos;
+};
 
 // The promotions pass of the sale screen over one line: `linea` writes line
 // 1 of `renglones` (product P2); the sale in progress adopts it as the sale
