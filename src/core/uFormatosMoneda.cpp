@@ -90,6 +90,15 @@ std::string FormatearMonedaSinMiles(Currency importe, int decimales) {
   return FormatearImporte(importe, decimales, SeparadorDecimal(), '\0', false);
 }
 
+std::string FormatearMonedaParaEditar(Currency importe) {
+  std::string texto = FormatearMonedaSinMiles(importe, 4);
+  const size_t marca = texto.find(SeparadorDecimal());
+  if (marca == std::string::npos) return texto;
+  while (texto.back() == '0') texto.pop_back();
+  if (texto.size() == marca + 1) texto.pop_back();
+  return texto;
+}
+
 std::string FormatearMonedaConMiles(Currency importe, int decimales) {
   return FormatearImporte(importe, decimales, SeparadorDecimal(), SeparadorGrupo(), false);
 }

@@ -32,6 +32,10 @@ std::string FormatearMiles(Currency importe);
 // An amount with 0 to 4 decimals (halves up on the magnitude, the sign of the
 // unrounded amount); other decimals raise. No grouping / grouped with G.
 std::string FormatearMonedaSinMiles(Currency importe, int decimales);
+// An amount as a person edits it: every decimal it holds in the locale's
+// decimal mark, no grouping, no trailing zeros ("2,125", "3" under es_AR),
+// so the text typed back unchanged (LeerImporte) is the same amount.
+std::string FormatearMonedaParaEditar(Currency importe);
 std::string FormatearMonedaConMiles(Currency importe, int decimales);
 // FormatearMonedaConMiles with the configured decimals (taken into 0 to 4).
 std::string MonedaATexto(Currency importe);

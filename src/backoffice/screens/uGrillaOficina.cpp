@@ -12,7 +12,6 @@
 #include <set>
 
 #include "core/uFormatosMoneda.h"
-#include "core/uFormatosNumeros.h"
 #include "dialogs/uRutinasBackup.h"
 #include "platform/TextoAscii.h"
 #include "ui/uEsquemaColores.h"
@@ -39,15 +38,6 @@ std::optional<Currency> ImporteDeValor(const TValor& v) {
     case TValor::Tipo::Texto: return LeerImporte(std::string(v.texto()));
     default: return std::nullopt;
   }
-}
-
-// "2,1250" as "2,125", "3,0000" as "3".
-std::string SinCerosFinales(std::string texto) {
-  const size_t marca = texto.find(SeparadorDecimal());
-  if (marca == std::string::npos) return texto;
-  while (texto.back() == '0') texto.pop_back();
-  if (texto.size() == marca + 1) texto.pop_back();
-  return texto;
 }
 
 class TDelegadoOficina : public QStyledItemDelegate {
@@ -104,7 +94,7 @@ class TModeloOficina : public TModeloTabla {
     if (rol == Qt::EditRole && Decimales && i.row() < d.RecordCount() && c < d.FieldCount() &&
         Editables.count(Campo(i.column())))
       if (const TValor& v = d.ValorEn(i.row(), c); v.tipo() == TValor::Tipo::Real || v.tipo() == TValor::Tipo::Entero)
-        if (const auto numero = ImporteDeValor(v)) return Q(SinCerosFinales(FormatearMonedaSinMiles(*numero, 4)));
+        if (const auto numero = ImporteDeValor(v)) return Q(FormatearMonedaParaEditar(*numero));
     return TModeloTabla::data(createIndex(i.row(), c), rol);
   }
   QVariant headerData(int seccion, Qt::Orientation orientacion, int rol) const override {

@@ -80,14 +80,9 @@ class TModeloLineas : public TModeloTabla {
       // so typed back unchanged it is the same quantity (0.125 kg is
       // "0,125", not the "0,13" the cell shows).
       const TValor& v = t_.ValorEn(i.row(), i.column());
-      std::string s = FormatearMonedaSinMiles(
-          v.tipo() == TValor::Tipo::Entero ? Currency::FromInt(v.entero())
-                                           : Currency::FromDouble(v.tipo() == TValor::Tipo::Real ? v.real() : 0.0),
-          4);
-      const size_t marca = s.find(SeparadorDecimal());
-      while (marca != std::string::npos && s.back() == '0') s.pop_back();
-      if (marca != std::string::npos && s.size() == marca + 1) s.pop_back();
-      return Q(s);
+      return Q(FormatearMonedaParaEditar(v.tipo() == TValor::Tipo::Entero
+                                             ? Currency::FromInt(v.entero())
+                                             : Currency::FromDouble(v.tipo() == TValor::Tipo::Real ? v.real() : 0.0)));
     }
     if (campo == "rCantidad" && rol == Qt::DisplayRole) {
       const TValor& v = t_.ValorEn(i.row(), i.column());

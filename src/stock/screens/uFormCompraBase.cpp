@@ -138,12 +138,8 @@ QVariant TModeloMontos::data(const QModelIndex& i, int rol) const {
   if (rol == Qt::EditRole && i.isValid() && i.row() < t_.RecordCount() && i.column() == t_.IndiceCampo("rMonto")) {
     const TValor& v = t_.ValorEn(i.row(), i.column());
     if (v.tipo() == TValor::Tipo::Real || v.tipo() == TValor::Tipo::Entero) {
-      std::string texto = FormatearMonedaSinMiles(
-          v.tipo() == TValor::Tipo::Real ? Currency::FromDouble(v.real()) : Currency::FromInt(v.entero()), 4);
-      const size_t marca = texto.find(SeparadorDecimal());
-      while (marca != std::string::npos && texto.back() == '0') texto.pop_back();
-      if (marca != std::string::npos && texto.size() == marca + 1) texto.pop_back();
-      return Q(texto);
+      return Q(FormatearMonedaParaEditar(v.tipo() == TValor::Tipo::Real ? Currency::FromDouble(v.real())
+                                                                        : Currency::FromInt(v.entero())));
     }
   }
   return TModeloImportes::data(i, rol);
