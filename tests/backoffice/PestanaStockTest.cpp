@@ -59,6 +59,12 @@ class PestanaStock : public StockPrueba {
     stock_->edtProductoMovStock->setText(texto);
     QTest::keyClick(stock_->edtProductoMovStock, Qt::Key_Return);
   }
+  // The column of the lines grid that shows rCantidad; -1 none.
+  int ColumnaCantidad() const {
+    for (int c = 0; c < stock_->dbgMovStockItems->Modelo->columnCount(); ++c)
+      if (stock_->dbgMovStockItems->CampoDeColumna(c) == "rCantidad") return c;
+    return -1;
+  }
   // The day the date filters show, taken once: the rows of a test are
   // stamped at times of that day (a fraction of it), so the moment the
   // test runs at, just after midnight say, moves no row out of the filter.
@@ -129,9 +135,7 @@ TEST_F(PestanaStock, AvisoYCantidadEscrita) {
   Escribir("2*A");
   ASSERT_EQ(stock_->Oficina.sqlqyMovStockItems.RecordCount(), 1);
   QAbstractItemModel* m = stock_->dbgMovStockItems->Modelo;
-  int columna = -1;
-  for (int c = 0; c < m->columnCount(); ++c)
-    if (stock_->dbgMovStockItems->CampoDeColumna(c) == "rCantidad") columna = c;
+  const int columna = ColumnaCantidad();
   ASSERT_GE(columna, 0);
   ASSERT_TRUE(m->setData(m->index(0, columna), "2,5", Qt::EditRole));
   EXPECT_EQ(Valor("SELECT rCantidad FROM MovStockItems"), "2.5");
@@ -152,9 +156,7 @@ TEST_F(PestanaStock, CantidadTecleadaEnElIdioma) {
   Escribir("2*A");
   ASSERT_EQ(stock_->Oficina.sqlqyMovStockItems.RecordCount(), 1);
   QAbstractItemModel* m = stock_->dbgMovStockItems->Modelo;
-  int columna = -1;
-  for (int c = 0; c < m->columnCount(); ++c)
-    if (stock_->dbgMovStockItems->CampoDeColumna(c) == "rCantidad") columna = c;
+  const int columna = ColumnaCantidad();
   ASSERT_GE(columna, 0);
   const QModelIndex celda = m->index(0, columna);
   const auto guardada = [this] { return Valor("SELECT printf('%.4f', rCantidad) FROM MovStockItems"); };
